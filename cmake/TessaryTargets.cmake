@@ -1,0 +1,31 @@
+# Common compile settings, and a helper that makes one folder one library target.
+
+add_library(tessary_options INTERFACE)
+target_compile_options(tessary_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
+                                                  -Wno-missing-field-initializers)
+target_compile_features(tessary_options INTERFACE cxx_std_23)
+if(TESSARY_SANITIZE)
+    target_compile_options(tessary_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                                                     -fno-omit-frame-pointer)
+    target_link_options(tessary_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TESSARY_FUZZ)
+    target_compile_options(tessary_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                     -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(tessary_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tessary_folder_library(NAME DEPS...): every .cpp in the calling folder is a source of tessary_NAME;
+# headers are included as "NAME/header.h" from the repository root.
+function(tessary_folder_library name)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(tessary_${name} STATIC ${sources})
+        set(scope PUBLIC)
+    else()
+        add_library(tessary_${name} INTERFACE) # a folder that holds headers only, so far
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(tessary_${name} ${scope} ${PROJECT_SOURCE_DIR})
+    target_link_libraries(tessary_${name} ${scope} tessary_options ${ARGN})
+endfunction()

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/date.h"
+#include "platform/json_decoder.h"
+#include "platform/json_writer.h"
+#include "platform/raw_text_enum.h"
+#include "platform/text.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace tessary::model {
+
+using platform::Date;
+using platform::Text;
+
+// The record of one clock live activity (a timer, stopwatch or pomodoro of a note). The record does
+// not tie its fields together: a finished clock may still carry `endsAt` or `pausedAt`.
+struct ClockActivityAttributes {
+    static constexpr std::string_view typeName = "ClockActivityAttributes";
+
+    struct ContentState {
+        enum class Mode { timer, stopwatch, pomodoro };
+        enum class RunState { running, paused, finished };
+
+        Mode mode = Mode::timer;
+        RunState runState = RunState::running;
+        Date startedAt;
+        std::optional<Date> endsAt;   // counted down to when later than startedAt
+        std::optional<Date> pausedAt; // the shown time stands still here
+        Text title;
+        Text detail;
+        Text finishedText;
+
+        [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
+        void encode(platform::JsonWriter& writer) const;
+        friend bool operator==(const ContentState&, const ContentState&) = default;
+        void hash(platform::Hasher& hasher) const;
+    };
+
+    Text noteName; // carried, shown nowhere by the clock views
+
+    [[nodiscard]] static ClockActivityAttributes decode(const platform::JsonDecoder& decoder);
+    void encode(platform::JsonWriter& writer) const;
+};
+
+} // namespace tessary::model
+
+template <>
+struct tessary::platform::RawTextEnumTraits<tessary::model::ClockActivityAttributes::ContentState::Mode> {
+    using Mode = tessary::model::ClockActivityAttributes::ContentState::Mode;
+    static constexpr std::string_view typeName = "Mode";
+    static constexpr std::array<std::pair<Mode, std::string_view>, 3> values{{
+        {Mode::timer, "timer"},
+        {Mode::stopwatch, "stopwatch"},
+        {Mode::pomodoro, "pomodoro"},
+    }};
+};
+
+template <>
+struct tessary::platform::RawTextEnumTraits<tessary::model::ClockActivityAttributes::ContentState::RunState> {
+    using RunState = tessary::model::ClockActivityAttributes::ContentState::RunState;
+    static constexpr std::string_view typeName = "RunState";
+    static constexpr std::array<std::pair<RunState, std::string_view>, 3> values{{
+        {RunState::running, "running"},
+        {RunState::paused, "paused"},
+        {RunState::finished, "finished"},
+    }};
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/date.h"
+#include "platform/json_decoder.h"
+#include "platform/json_writer.h"
+#include "platform/raw_text_enum.h"
+#include "platform/text.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace tessary::model {
+
+using platform::Date;
+using platform::Text;
+
+// The record of one recording live activity: attributes fixed when the host app starts it, and a
+// content state that the host app replaces on every update.
+struct RecordingActivityAttributes {
+    static constexpr std::string_view typeName = "RecordingActivityAttributes";
+
+    struct ContentState {
+        enum class Phase { recording, interrupted, stopped, saved };
+
+        Phase phase = Phase::recording;
+        Date startedAt;
+        std::optional<Date> clockStoppedAt; // when present, the elapsed time stands still here
+        Text statusText;
+        Text stopTitle;
+
+        [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
+        void encode(platform::JsonWriter& writer) const;
+        // Field by field in declaration order; texts under canonical equivalence.
+        friend bool operator==(const ContentState&, const ContentState&) = default;
+        void hash(platform::Hasher& hasher) const;
+    };
+
+    Text noteName;
+    Text noteID; // carried, shown nowhere
+
+    [[nodiscard]] static RecordingActivityAttributes decode(const platform::JsonDecoder& decoder);
+    void encode(platform::JsonWriter& writer) const;
+};
+
+} // namespace tessary::model
+
+template <>
+struct tessary::platform::RawTextEnumTraits<tessary::model::RecordingActivityAttributes::ContentState::Phase> {
+    using Phase = tessary::model::RecordingActivityAttributes::ContentState::Phase;
+    static constexpr std::string_view typeName = "Phase";
+    static constexpr std::array<std::pair<Phase, std::string_view>, 4> values{{
+        {Phase::recording, "recording"},
+        {Phase::interrupted, "interrupted"},
+        {Phase::stopped, "stopped"},
+        {Phase::saved, "saved"},
+    }};
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tessary::platform {
+
+// An enumeration whose values carry a raw text; only the raw text crosses the boundary (JSON, hash).
+// A specialisation lists the values in declaration order beside their raw texts:
+//   template <> struct RawTextEnumTraits<Phase> {
+//       static constexpr std::string_view typeName = "Phase";
+//       static constexpr std::array<std::pair<Phase, std::string_view>, 4> values{...};
+//   };
+template <class E>
+struct RawTextEnumTraits;
+
+template <class E>
+concept RawTextEnum = std::is_enum_v<E> && requires {
+    { RawTextEnumTraits<E>::typeName } -> std::convertible_to<std::string_view>;
+    RawTextEnumTraits<E>::values;
+};
+
+template <RawTextEnum E>
+[[nodiscard]] constexpr std::string_view rawValue(E value) {
+    for (const auto& [candidate, raw] : RawTextEnumTraits<E>::values)
+        if (candidate == value) return raw;
+    return {};
+}
+
+// The value whose raw text is exactly `raw` (case-sensitive, no trimming), or none.
+template <RawTextEnum E>
+[[nodiscard]] constexpr std::optional<E> rawTextEnumFrom(std::string_view raw) {
+    for (const auto& [candidate, text] : RawTextEnumTraits<E>::values)
+        if (text == raw) return candidate;
+    return std::nullopt;
+}
+
+} // namespace tessary::platform

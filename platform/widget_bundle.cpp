@@ -1,0 +1,17 @@
+#include "platform/widget_bundle.h"
+
+namespace tessary::platform {
+namespace {
+ExtensionService& service() {
+    static ExtensionService installed;
+    return installed;
+}
+} // namespace
+
+void setExtensionService(ExtensionService newService) { service() = std::move(newService); }
+
+void WidgetBundle::runExtensionService(const TupleWidget& bundle) {
+    if (service()) service()(bundle);
+}
+
+} // namespace tessary::platform
