@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/clock_activity_attributes.h"
+#include "platform/activity_attributes.h"
+
+namespace tessary::clock {
+
+using ClockState = model::ClockActivityAttributes::ContentState;
+using Mode = ClockState::Mode;
+using RunState = ClockState::RunState;
+// What the host hands to every clock builder.
+using ClockContext = platform::ActivityViewContext<model::ClockActivityAttributes>;
+
+} // namespace tessary::clock

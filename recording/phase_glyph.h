@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/view.h"
+#include "recording/recording_context.h"
+
+#include <string_view>
+
+namespace tessary::recording {
+
+// The phase symbol in the phase colour, sized by whatever font and space its container gives it.
+struct PhaseGlyph {
+    static constexpr std::string_view viewName = "PhaseGlyph";
+
+    Phase phase;
+
+    [[nodiscard]] ui::View body() const;
+    void writeFields(platform::JsonWriter& writer) const;
+};
+
+} // namespace tessary::recording

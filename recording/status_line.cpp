@@ -1,0 +1,30 @@
+#include "recording/status_line.h"
+
+#include "components/palette.h"
+#include "platform/json_writer.h"
+#include "platform/text_view.h"
+#include "recording/phase_style.h"
+
+namespace tessary::recording {
+
+using ui::Font;
+
+ui::View StatusLine::body() const {
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 5},
+                      {
+                          ui::Image::system(phaseSymbol(state.phase))
+                              .font(Font::caption2)
+                              .foregroundStyle(phaseColor(state.phase)),
+                          ui::Text::verbatim(state.statusText)
+                              .font(Font::caption)
+                              .foregroundStyle(components::secondaryTextColor())
+                              .lineLimit(2),
+                      });
+}
+
+void StatusLine::writeFields(platform::JsonWriter& writer) const {
+    writer.key("state");
+    state.encode(writer);
+}
+
+} // namespace tessary::recording
