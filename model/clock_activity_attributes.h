@@ -6,6 +6,7 @@
 #include "platform/raw_text_enum.h"
 #include "platform/text.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,10 @@ struct ClockActivityAttributes {
         Text detail;
         Text finishedText;
 
+        // The JSON keys, in the order the encoder writes them.
+        static constexpr std::array<std::string_view, 8> codingKeys{
+            "mode", "runState", "startedAt", "endsAt", "pausedAt", "title", "detail", "finishedText"};
+
         [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
         void encode(platform::JsonWriter& writer) const;
         friend bool operator==(const ContentState&, const ContentState&) = default;
@@ -40,6 +45,8 @@ struct ClockActivityAttributes {
     };
 
     Text noteName; // carried, shown nowhere by the clock views
+
+    static constexpr std::array<std::string_view, 1> codingKeys{"noteName"};
 
     [[nodiscard]] static ClockActivityAttributes decode(const platform::JsonDecoder& decoder);
     void encode(platform::JsonWriter& writer) const;

@@ -6,6 +6,7 @@
 #include "platform/raw_text_enum.h"
 #include "platform/text.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,10 @@ struct RecordingActivityAttributes {
         Text statusText;
         Text stopTitle;
 
+        // The JSON keys, in the order the encoder writes them.
+        static constexpr std::array<std::string_view, 5> codingKeys{"phase", "startedAt", "clockStoppedAt",
+                                                                    "statusText", "stopTitle"};
+
         [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
         void encode(platform::JsonWriter& writer) const;
         // Field by field in declaration order; texts under canonical equivalence.
@@ -39,6 +44,8 @@ struct RecordingActivityAttributes {
     Text noteName;
     Text noteID; // carried, shown nowhere
 
+    static constexpr std::array<std::string_view, 2> codingKeys{"noteName", "noteID"};
+
     [[nodiscard]] static RecordingActivityAttributes decode(const platform::JsonDecoder& decoder);
     void encode(platform::JsonWriter& writer) const;
 };
@@ -46,7 +53,8 @@ struct RecordingActivityAttributes {
 } // namespace tessary::model
 
 template <>
-struct tessary::platform::RawTextEnumTraits<tessary::model::RecordingActivityAttributes::ContentState::Phase> {
+struct tessary::platform::RawTextEnumTraits<
+    tessary::model::RecordingActivityAttributes::ContentState::Phase> {
     using Phase = tessary::model::RecordingActivityAttributes::ContentState::Phase;
     static constexpr std::string_view typeName = "Phase";
     static constexpr std::array<std::pair<Phase, std::string_view>, 4> values{{

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -10,7 +12,8 @@ namespace tessary::platform {
 
 // A seeded streaming hasher (XXH3, 64 bits). Every hasher of a process starts from the process seed,
 // drawn at random on first use unless a test or tool sets it first, so hash values are stable within
-// one process and differ between processes.
+// one process and differ between processes. However the input is split into calls, the result is
+// XXH3 of all bytes fed, in order.
 class Hasher {
 public:
     Hasher();
@@ -19,9 +22,24 @@ public:
     Hasher(const Hasher&) = delete;
     Hasher& operator=(const Hasher&) = delete;
 
-    void combine(std::span<const std::byte> bytes);
-    void combine(std::string_view bytes);
-    void combine(std::uint8_t byte);
+    void combine(std::span<const std::byte> bytes) {
+        combine(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    void combine(std::string_view bytes) {
+        if (!state_ && bytes.size() <= buffer_.size() - length_) {
+            if (!bytes.empty())
+                std::memcpy(buffer_.data() + length_, bytes.data(), bytes.size());
+            length_ += bytes.size();
+        } else {
+            combineSlowly(bytes);
+        }
+    }
+    void combine(std::uint8_t byte) {
+        if (!state_ && length_ < buffer_.size())
+            buffer_[length_++] = static_cast<char>(byte);
+        else
+            combineSlowly(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    }
     [[nodiscard]] std::uint64_t finalize() const;
 
     [[nodiscard]] static std::uint64_t processSeed();
@@ -29,13 +47,19 @@ public:
     static void setProcessSeed(std::uint64_t seed);
 
 private:
+    // Short inputs (every content state of a usual size) stay in `buffer_` and are hashed in one
+    // pass by `finalize`, with no allocation; longer ones move to a streaming state.
     struct State;
+    void combineSlowly(std::string_view bytes);
+
+    std::uint64_t seed_;
+    std::size_t length_ = 0;
     std::unique_ptr<State> state_;
+    std::array<char, 1024> buffer_;
 };
 
 // The hash value of anything with a `hash(Hasher&)` member, from a fresh hasher.
-template <class T>
-[[nodiscard]] std::uint64_t hashValue(const T& value) {
+template <class T> [[nodiscard]] std::uint64_t hashValue(const T& value) {
     Hasher hasher;
     value.hash(hasher);
     return hasher.finalize();

@@ -5,9 +5,8 @@
 #include "platform/raw_text_enum.h"
 #include "platform/text.h"
 
-#include <simdjson.h>
-
 #include <optional>
+#include <simdjson.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +29,8 @@ public:
     JsonDecoder(simdjson::dom::element value, const CodingPathLink* path) : value_(value), path_(path) {}
 
     class Keyed;
-    // The value as a keyed container; a value that is not an object is a type mismatch.
+    // The value as a keyed container; a value that is not an object is a type mismatch (null: value
+    // not found).
     [[nodiscard]] Keyed keyed() const;
 
     [[nodiscard]] simdjson::dom::element element() const { return value_; }
@@ -46,21 +46,30 @@ public:
     Keyed(simdjson::dom::object object, const CodingPathLink* path) : object_(object), path_(path) {}
 
     [[nodiscard]] bool contains(std::string_view key) const;
+    // The value of the first member named `key`, if any.
+    [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
+
     [[nodiscard]] Text decodeText(std::string_view key) const;
     [[nodiscard]] Date decodeDate(std::string_view key) const;
     // A missing member or a null leaves the date absent; anything else must be a date.
     [[nodiscard]] std::optional<Date> decodeDateIfPresent(std::string_view key) const;
     [[nodiscard]] bool decodeBool(std::string_view key) const;
+    // A decoder for the required member `key`; `link` must be {path(), key} and outlive the decoder.
+    [[nodiscard]] JsonDecoder nested(std::string_view key, const CodingPathLink& link) const;
 
-    template <RawTextEnum E>
-    [[nodiscard]] E decodeRawValue(std::string_view key) const {
+    template <RawTextEnum E> [[nodiscard]] E decodeRawValue(std::string_view key) const {
         const CodingPathLink link{path_, key};
         const std::string_view raw = requiredString(key, link);
-        if (auto parsed = rawTextEnumFrom<E>(raw)) return *parsed;
+        if (auto parsed = rawTextEnumFrom<E>(raw))
+            return *parsed;
         throwInvalidRawValue(RawTextEnumTraits<E>::typeName, raw, link);
     }
 
+    [[nodiscard]] simdjson::dom::object object() const { return object_; }
+    [[nodiscard]] const CodingPathLink* path() const { return path_; }
+
 private:
+    [[nodiscard]] simdjson::dom::element required(std::string_view key, const CodingPathLink& link) const;
     [[nodiscard]] std::string_view requiredString(std::string_view key, const CodingPathLink& link) const;
     [[noreturn]] static void throwInvalidRawValue(std::string_view typeName, std::string_view raw,
                                                   const CodingPathLink& link);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tessary::platform {
 
@@ -12,6 +14,8 @@ class Text;
 // Appends compact RFC 8259 JSON to a string: members in the order written, doubles in their shortest
 // round-trip form (787654321.5, and 787654321 for an integral value), strings escaped.
 // The caller keeps the structure balanced; separators are placed by the writer.
+// A value JSON cannot carry (NaN, an infinity, a string that is not UTF-8) throws EncodingError;
+// use `encodedJson` for a result that is whole or absent.
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
@@ -27,13 +31,21 @@ public:
     JsonWriter& value(Date date); // reference-date seconds, the platform's default date strategy
     JsonWriter& value(double number);
     JsonWriter& value(std::int64_t number);
+    JsonWriter& value(std::uint64_t number);
     JsonWriter& value(bool flag);
+    template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, std::int64_t> && !std::same_as<I, std::uint64_t>)
+        JsonWriter& value(I number) {
+        if constexpr (std::is_signed_v<I>)
+            return value(static_cast<std::int64_t>(number));
+        else
+            return value(static_cast<std::uint64_t>(number));
+    }
     JsonWriter& null();
     // Copies an already encoded JSON value as it stands.
     JsonWriter& raw(std::string_view json);
 
-    template <class T>
-    JsonWriter& member(std::string_view name, const T& v) {
+    template <class T> JsonWriter& member(std::string_view name, const T& v) {
         key(name);
         if constexpr (std::is_convertible_v<const T&, std::string_view>)
             return string(v);
@@ -43,8 +55,17 @@ public:
 
 private:
     void separate();
+    void appendString(std::string_view utf8);
     std::string& out_;
     bool needsComma_ = false;
 };
+
+// The JSON of anything with an `encode(JsonWriter&)` member, or EncodingError with nothing written.
+template <class T> [[nodiscard]] std::string encodedJson(const T& value) {
+    std::string out;
+    JsonWriter writer(out);
+    value.encode(writer);
+    return out;
+}
 
 } // namespace tessary::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text.h"
+
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -14,8 +16,7 @@ namespace tessary::platform {
 //       static constexpr std::string_view typeName = "Phase";
 //       static constexpr std::array<std::pair<Phase, std::string_view>, 4> values{...};
 //   };
-template <class E>
-struct RawTextEnumTraits;
+template <class E> struct RawTextEnumTraits;
 
 template <class E>
 concept RawTextEnum = std::is_enum_v<E> && requires {
@@ -23,19 +24,24 @@ concept RawTextEnum = std::is_enum_v<E> && requires {
     RawTextEnumTraits<E>::values;
 };
 
-template <RawTextEnum E>
-[[nodiscard]] constexpr std::string_view rawValue(E value) {
+template <RawTextEnum E> [[nodiscard]] constexpr std::string_view rawValue(E value) {
     for (const auto& [candidate, raw] : RawTextEnumTraits<E>::values)
-        if (candidate == value) return raw;
+        if (candidate == value)
+            return raw;
     return {};
 }
 
 // The value whose raw text is exactly `raw` (case-sensitive, no trimming), or none.
-template <RawTextEnum E>
-[[nodiscard]] constexpr std::optional<E> rawTextEnumFrom(std::string_view raw) {
+template <RawTextEnum E> [[nodiscard]] constexpr std::optional<E> rawTextEnumFrom(std::string_view raw) {
     for (const auto& [candidate, text] : RawTextEnumTraits<E>::values)
-        if (text == raw) return candidate;
+        if (text == raw)
+            return candidate;
     return std::nullopt;
+}
+
+// A value hashes exactly as its raw text does, as a text.
+template <RawTextEnum E> void hashRawValue(E value, Hasher& hasher) {
+    Text::hashUTF8(rawValue(value), hasher);
 }
 
 } // namespace tessary::platform

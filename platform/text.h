@@ -21,10 +21,17 @@ public:
     [[nodiscard]] bool empty() const { return utf8_.empty(); }
 
     // The text's NFC form. Costs O(n log n) in the text's length, however long its runs of marks.
-    [[nodiscard]] std::string nfc() const;
+    // Bytes that are not valid UTF-8 are kept as they stand.
+    [[nodiscard]] std::string nfc() const { return nfc(utf8_); }
+    [[nodiscard]] static std::string nfc(std::string_view utf8);
 
-    friend bool operator==(const Text& a, const Text& b);
-    void hash(Hasher& hasher) const;
+    friend bool operator==(const Text& a, const Text& b) { return canonicallyEquivalent(a.utf8_, b.utf8_); }
+    [[nodiscard]] static bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+    void hash(Hasher& hasher) const { hashUTF8(utf8_, hasher); }
+    // Feeds `utf8` exactly as a text holding it is fed: its NFC form, then the byte 0xFF, which no
+    // UTF-8 text holds, so that neither "ab","c" against "a","bc" nor embedded U+0000 can collide.
+    static void hashUTF8(std::string_view utf8, Hasher& hasher);
 
 private:
     std::string utf8_;

@@ -1,0 +1,65 @@
+#include "model/clock_activity_attributes.h"
+
+#include "platform/hasher.h"
+
+namespace tessary::model {
+
+using State = ClockActivityAttributes::ContentState;
+
+namespace {
+void hashOptionalDate(const std::optional<Date>& date, platform::Hasher& hasher) {
+    if (date) {
+        hasher.combine(std::uint8_t{1});
+        date->hash(hasher);
+    } else {
+        hasher.combine(std::uint8_t{0});
+    }
+}
+} // namespace
+
+ClockActivityAttributes ClockActivityAttributes::decode(const platform::JsonDecoder& decoder) {
+    return {.noteName = decoder.keyed().decodeText("noteName")};
+}
+
+void ClockActivityAttributes::encode(platform::JsonWriter& writer) const {
+    writer.beginObject().member("noteName", noteName).endObject();
+}
+
+State State::decode(const platform::JsonDecoder& decoder) {
+    const auto container = decoder.keyed();
+    State state;
+    state.mode = container.decodeRawValue<Mode>("mode");
+    state.runState = container.decodeRawValue<RunState>("runState");
+    state.startedAt = container.decodeDate("startedAt");
+    state.endsAt = container.decodeDateIfPresent("endsAt");
+    state.pausedAt = container.decodeDateIfPresent("pausedAt");
+    state.title = container.decodeText("title");
+    state.detail = container.decodeText("detail");
+    state.finishedText = container.decodeText("finishedText");
+    return state;
+}
+
+void State::encode(platform::JsonWriter& writer) const {
+    writer.beginObject()
+        .member("mode", platform::rawValue(mode))
+        .member("runState", platform::rawValue(runState))
+        .member("startedAt", startedAt);
+    if (endsAt)
+        writer.member("endsAt", *endsAt);
+    if (pausedAt)
+        writer.member("pausedAt", *pausedAt);
+    writer.member("title", title).member("detail", detail).member("finishedText", finishedText).endObject();
+}
+
+void State::hash(platform::Hasher& hasher) const {
+    platform::hashRawValue(mode, hasher);
+    platform::hashRawValue(runState, hasher);
+    startedAt.hash(hasher);
+    hashOptionalDate(endsAt, hasher);
+    hashOptionalDate(pausedAt, hasher);
+    title.hash(hasher);
+    detail.hash(hasher);
+    finishedText.hash(hasher);
+}
+
+} // namespace tessary::model

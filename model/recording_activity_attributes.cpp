@@ -1,0 +1,51 @@
+#include "model/recording_activity_attributes.h"
+
+#include "platform/hasher.h"
+
+namespace tessary::model {
+
+using State = RecordingActivityAttributes::ContentState;
+
+RecordingActivityAttributes RecordingActivityAttributes::decode(const platform::JsonDecoder& decoder) {
+    const auto container = decoder.keyed();
+    Text noteName = container.decodeText("noteName");
+    Text noteID = container.decodeText("noteID");
+    return {.noteName = std::move(noteName), .noteID = std::move(noteID)};
+}
+
+void RecordingActivityAttributes::encode(platform::JsonWriter& writer) const {
+    writer.beginObject().member("noteName", noteName).member("noteID", noteID).endObject();
+}
+
+State State::decode(const platform::JsonDecoder& decoder) {
+    const auto container = decoder.keyed();
+    State state;
+    state.phase = container.decodeRawValue<Phase>("phase");
+    state.startedAt = container.decodeDate("startedAt");
+    state.clockStoppedAt = container.decodeDateIfPresent("clockStoppedAt");
+    state.statusText = container.decodeText("statusText");
+    state.stopTitle = container.decodeText("stopTitle");
+    return state;
+}
+
+void State::encode(platform::JsonWriter& writer) const {
+    writer.beginObject().member("phase", platform::rawValue(phase)).member("startedAt", startedAt);
+    if (clockStoppedAt)
+        writer.member("clockStoppedAt", *clockStoppedAt);
+    writer.member("statusText", statusText).member("stopTitle", stopTitle).endObject();
+}
+
+void State::hash(platform::Hasher& hasher) const {
+    platform::hashRawValue(phase, hasher);
+    startedAt.hash(hasher);
+    if (clockStoppedAt) {
+        hasher.combine(std::uint8_t{1});
+        clockStoppedAt->hash(hasher);
+    } else {
+        hasher.combine(std::uint8_t{0});
+    }
+    statusText.hash(hasher);
+    stopTitle.hash(hasher);
+}
+
+} // namespace tessary::model

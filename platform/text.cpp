@@ -1,0 +1,166 @@
+#include "platform/text.h"
+
+#include "platform/hasher.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utf8proc.h>
+#include <utility>
+#include <vector>
+
+namespace tessary::platform {
+namespace {
+
+// Every byte below 0xCC: the text holds no code point at or above U+0300 (U+0300 is 0xCC 0x80), so
+// no combining mark and nothing that composes; it is its own NFC form.
+bool isTriviallyNFC(std::string_view utf8) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    // For a byte b, (b & 0x7F) + 0x34 reaches bit 7 exactly when (b & 0x7F) >= 0x4C, and no carry
+    // crosses into the next byte; with b's own bit 7 that is b >= 0xCC.
+    constexpr std::uint64_t bias = 0x3434343434343434ULL;
+    const char* p = utf8.data();
+    std::size_t n = utf8.size();
+    std::uint64_t seen = 0;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word & ((word & low7) + bias);
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t tail = 0;
+    if (n > 0)
+        std::memcpy(&tail, p, n);
+    seen |= tail & ((tail & low7) + bias);
+    return (seen & high) == 0;
+}
+
+std::uint8_t combiningClass(utf8proc_int32_t codePoint) {
+    return static_cast<std::uint8_t>(utf8proc_get_property(codePoint)->combining_class);
+}
+
+// Puts each run of combining marks into canonical order with a stable sort by combining class:
+// O(k log k) for a run of k marks, where the reordering inside utf8proc is quadratic.
+void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
+    std::vector<std::pair<std::uint8_t, utf8proc_int32_t>> run;
+    const std::size_t size = codePoints.size();
+    std::size_t i = 0;
+    while (i < size) {
+        if (combiningClass(codePoints[i]) == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        run.clear();
+        while (end < size) {
+            const std::uint8_t ccc = combiningClass(codePoints[end]);
+            if (ccc == 0)
+                break;
+            run.emplace_back(ccc, codePoints[end]);
+            ++end;
+        }
+        if (run.size() > 1) {
+            std::ranges::stable_sort(run, {}, &std::pair<std::uint8_t, utf8proc_int32_t>::first);
+            for (std::size_t k = 0; k < run.size(); ++k)
+                codePoints[i + k] = run[k].second;
+        }
+        i = end;
+    }
+}
+
+// The canonical decomposition of valid UTF-8, unordered; false when `utf8` is not valid UTF-8.
+bool decompose(std::string_view utf8, std::vector<utf8proc_int32_t>& codePoints) {
+    codePoints.reserve(utf8.size() + 8);
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+    const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
+    std::array<utf8proc_int32_t, 8> parts;
+    utf8proc_ssize_t pos = 0;
+    while (pos < size) {
+        if (bytes[pos] < 0x80) {
+            codePoints.push_back(bytes[pos++]);
+            continue;
+        }
+        utf8proc_int32_t codePoint = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &codePoint);
+        if (length <= 0)
+            return false;
+        pos += length;
+        if (codePoint < 0xC0) {
+            codePoints.push_back(codePoint);
+            continue;
+        }
+        int boundClass = 0;
+        const utf8proc_ssize_t count =
+            utf8proc_decompose_char(codePoint, parts.data(), parts.size(), UTF8PROC_DECOMPOSE, &boundClass);
+        if (count < 0)
+            return false;
+        if (count <= static_cast<utf8proc_ssize_t>(parts.size())) {
+            codePoints.insert(codePoints.end(), parts.begin(), parts.begin() + count);
+        } else {
+            std::vector<utf8proc_int32_t> longer(static_cast<std::size_t>(count));
+            utf8proc_decompose_char(codePoint, longer.data(), count, UTF8PROC_DECOMPOSE, &boundClass);
+            codePoints.insert(codePoints.end(), longer.begin(), longer.end());
+        }
+    }
+    return true;
+}
+
+void appendNFC(std::string_view utf8, std::string& out) {
+    std::vector<utf8proc_int32_t> codePoints;
+    if (!decompose(utf8, codePoints)) {
+        out.append(utf8);
+        return;
+    }
+    orderMarks(codePoints);
+    const utf8proc_ssize_t length =
+        utf8proc_normalize_utf32(codePoints.data(), static_cast<utf8proc_ssize_t>(codePoints.size()),
+                                 static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+    out.reserve(out.size() + utf8.size() + 8);
+    std::array<utf8proc_uint8_t, 4> encoded;
+    for (utf8proc_ssize_t i = 0; i < length; ++i) {
+        const utf8proc_int32_t codePoint = codePoints[static_cast<std::size_t>(i)];
+        if (codePoint < 0x80) {
+            out.push_back(static_cast<char>(codePoint));
+            continue;
+        }
+        const utf8proc_ssize_t bytes = utf8proc_encode_char(codePoint, encoded.data());
+        out.append(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(bytes));
+    }
+}
+
+} // namespace
+
+std::string Text::nfc(std::string_view utf8) {
+    if (isTriviallyNFC(utf8))
+        return std::string(utf8);
+    std::string out;
+    appendNFC(utf8, out);
+    return out;
+}
+
+bool Text::canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b)
+        return true;
+    const bool aIsNFC = isTriviallyNFC(a);
+    const bool bIsNFC = isTriviallyNFC(b);
+    if (aIsNFC && bIsNFC)
+        return false;
+    if (aIsNFC)
+        return a == nfc(b);
+    if (bIsNFC)
+        return nfc(a) == b;
+    return nfc(a) == nfc(b);
+}
+
+void Text::hashUTF8(std::string_view utf8, Hasher& hasher) {
+    if (isTriviallyNFC(utf8))
+        hasher.combine(utf8);
+    else
+        hasher.combine(nfc(utf8));
+    hasher.combine(std::uint8_t{0xFF});
+}
+
+} // namespace tessary::platform
