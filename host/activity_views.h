@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/activity_configuration.h"
+#include "platform/json_decoder.h"
+#include "platform/widget_bundle.h"
+
+#include <string>
+
+namespace tessary::host {
+
+// Decodes the activity members of a request or activity file ("attributesType", "attributes",
+// "contentState", "isStale") and hands the context to the bundle's widget for that attributes type.
+// `forceStale` sets the stale flag whatever the file says. Throws DecodingError, with coding paths
+// from the top of the file, for an unknown type or a record that fails to decode.
+[[nodiscard]] platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
+                                                          const platform::JsonDecoder::Keyed& activity,
+                                                          bool forceStale = false);
+
+// The view trees of the given presentations, as one JSON object keyed by presentation name, with
+// timer texts resolved at `now`.
+void writeViewsJson(platform::JsonWriter& writer, const platform::ActivityViews& views,
+                    const std::vector<platform::Presentation>& presentations, platform::Date now);
+
+} // namespace tessary::host

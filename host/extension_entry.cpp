@@ -1,0 +1,16 @@
+#include "host/extension_entry.h"
+
+#include "entry/tessary_live_activity_bundle.h"
+#include "host/request_loop.h"
+
+#include <unistd.h>
+
+namespace tessary::host {
+
+int extensionMain() {
+    platform::setExtensionService(
+        [](const platform::TupleWidget& bundle) { runRequestLoop(bundle, STDIN_FILENO, STDOUT_FILENO); });
+    return entry::TessaryLiveActivityBundle::main();
+}
+
+} // namespace tessary::host

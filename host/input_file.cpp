@@ -1,0 +1,26 @@
+#include "host/input_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace tessary::host {
+
+std::string readInputFile(std::string_view path) {
+    if (path == "-") {
+        std::ostringstream content;
+        content << std::cin.rdbuf();
+        return std::move(content).str();
+    }
+    std::ifstream file{std::string(path), std::ios::binary};
+    if (!file) throw std::runtime_error(std::string(path) + ": " + std::strerror(errno));
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) throw std::runtime_error(std::string(path) + ": read error");
+    return content;
+}
+
+} // namespace tessary::host

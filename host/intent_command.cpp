@@ -1,0 +1,27 @@
+#include "host/intent_command.h"
+
+#include "entry/extension_intents.h"
+#include "platform/main_actor.h"
+
+#include <iostream>
+#include <memory>
+
+namespace tessary::host {
+
+void addIntentCommand(CLI::App& app, int& exitCode) {
+    auto* command = app.add_subcommand("intent", "Run one of the extension's intents and print its result");
+    auto name = std::make_shared<std::string>();
+    command->add_option("NAME", *name, "The intent's type name, e.g. StopRecordingIntent")->required();
+    command->callback([name, &exitCode] {
+        platform::MainActor::adoptCurrentThread();
+        if (!entry::performIntent(*name)) {
+            std::cerr << "tessary-live-activity: unknown intent \"" << *name << "\"\n";
+            exitCode = 2;
+            return;
+        }
+        std::cout << "{}\n";
+        exitCode = 0;
+    });
+}
+
+} // namespace tessary::host

@@ -1,0 +1,41 @@
+#include "host/moment.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tessary::host {
+namespace {
+
+std::optional<double> parseOffsetSeconds(std::string_view text) {
+    if (text.size() < 3 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+    const double sign = text[0] == '-' ? -1.0 : 1.0;
+    text.remove_prefix(1);
+    double total = 0;
+    int lastUnit = 0; // units must come in the order h, m, s, each at most once
+    while (!text.empty()) {
+        double amount = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+        if (error != std::errc() || end == text.data() + text.size() || !std::isfinite(amount) || amount < 0)
+            return std::nullopt;
+        const char unit = *end;
+        const int rank = unit == 'h' ? 1 : unit == 'm' ? 2 : unit == 's' ? 3 : 0;
+        if (rank <= lastUnit) return std::nullopt;
+        lastUnit = rank;
+        total += amount * (unit == 'h' ? 3600.0 : unit == 'm' ? 60.0 : 1.0);
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+    }
+    return sign * total;
+}
+
+} // namespace
+
+std::optional<platform::Date> parseMoment(std::string_view text, platform::Date start) {
+    if (auto offset = parseOffsetSeconds(text)) return start.addingTimeInterval(*offset);
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
+        return platform::Date(seconds);
+    return platform::Date::fromISO8601(text);
+}
+
+} // namespace tessary::host

@@ -1,0 +1,113 @@
+#include "host/render_command.h"
+
+#include "entry/tessary_live_activity_bundle.h"
+#include "host/activity_views.h"
+#include "host/error_json.h"
+#include "host/input_file.h"
+#include "host/moment.h"
+#include "platform/json_document.h"
+#include "platform/json_writer.h"
+#include "platform/view_text.h"
+
+#include <iostream>
+#include <memory>
+
+namespace tessary::host {
+namespace {
+
+struct RenderOptions {
+    std::string file;
+    std::string presentation = "all";
+    std::string at;
+    bool stale = false;
+    std::string format = "text";
+    std::string output;
+};
+
+// Decoding failures report on standard error as one line and give exit status 1.
+int reportDecodingError(const std::string& file, const platform::DecodingError& error) {
+    std::string json;
+    platform::JsonWriter writer(json);
+    writeJson(writer, error);
+    std::cerr << "tessary-live-activity: " << file << ": " << json << '\n';
+    return 1;
+}
+
+int render(const RenderOptions& options) {
+    std::vector<platform::Presentation> presentations;
+    if (options.presentation == "all") {
+        presentations.assign(platform::allPresentations.begin(), platform::allPresentations.end());
+    } else if (auto presentation = platform::presentationNamed(options.presentation)) {
+        presentations.push_back(*presentation);
+    } else {
+        std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation << "\"\n";
+        return 2;
+    }
+
+    const std::string bytes = readInputFile(options.file);
+    try {
+        const auto document = platform::JsonDocument::parse(bytes);
+        const auto activity = platform::JsonDecoder(document.root(), nullptr).keyed();
+        const auto bundle = entry::TessaryLiveActivityBundle().body();
+        const auto views = decodeActivityViews(bundle, activity, options.stale);
+
+        platform::Date at = platform::Date::now();
+        if (!options.at.empty()) {
+            const platform::CodingPathLink contentStateLink{nullptr, "contentState"};
+            const auto startedAt =
+                activity.nested("contentState", contentStateLink).keyed().decodeDate("startedAt");
+            const auto moment = parseMoment(options.at, startedAt);
+            if (!moment) {
+                std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
+                             "an offset such as +5m: \""
+                          << options.at << "\"\n";
+                return 2;
+            }
+            at = *moment;
+        }
+
+        std::string out;
+        if (options.format == "json") {
+            platform::JsonWriter writer(out);
+            writer.beginObject().key("views");
+            writeViewsJson(writer, views, presentations, at);
+            writer.endObject();
+            out += '\n';
+        } else {
+            for (const auto presentation : presentations) {
+                out += platform::presentationName(presentation);
+                out += ":\n";
+                out += ui::viewText(views.view(presentation), at);
+                if (!out.ends_with('\n')) out += '\n';
+            }
+        }
+        std::cout << out;
+        return 0;
+    } catch (const platform::DecodingError& error) {
+        return reportDecodingError(options.file, error);
+    }
+}
+
+} // namespace
+
+void addRenderCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<RenderOptions>();
+    auto* command = app.add_subcommand("render", "Show one activity's presentations at a moment of its life");
+    command->add_option("FILE", options->file, "Activity file (JSON), or - for standard input")->required();
+    command
+        ->add_option("--presentation", options->presentation,
+                     "lockScreen, expandedLeading, expandedTrailing, expandedBottom, compactLeading, "
+                     "compactTrailing, minimal, or all")
+        ->capture_default_str();
+    command->add_option("--at", options->at,
+                        "Moment at which timer texts are shown: ISO 8601 instant, reference-date seconds, "
+                        "or an offset from the content state's startedAt such as +5m, +1h30m, -10s "
+                        "(default: now)");
+    command->add_flag("--stale", options->stale, "Mark the activity's content as stale");
+    command->add_option("--format", options->format, "text (indented tree) or json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    command->callback([options, &exitCode] { exitCode = render(*options); });
+}
+
+} // namespace tessary::host

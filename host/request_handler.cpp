@@ -1,0 +1,100 @@
+#include "host/request_handler.h"
+
+#include "entry/extension_intents.h"
+#include "host/activity_views.h"
+#include "host/error_json.h"
+#include "platform/json_decoder.h"
+#include "platform/json_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tessary::host {
+
+using platform::CodingPathLink;
+using platform::DecodingError;
+using platform::JsonDecoder;
+using platform::JsonWriter;
+using platform::Presentation;
+
+namespace {
+
+DecodingError corrupted(std::vector<std::string> path, std::string description) {
+    return DecodingError(DecodingError::Kind::dataCorrupted, std::move(path), std::move(description));
+}
+
+// The request's id as JSON, or null when the request has none.
+std::string idJson(simdjson::dom::element request) {
+    simdjson::dom::object object;
+    simdjson::dom::element id;
+    if (request.get_object().get(object) || object["id"].get(id)) return "null";
+    return simdjson::minify(id);
+}
+
+std::string errorAnswer(std::string_view id, const DecodingError& error) {
+    std::string out;
+    JsonWriter writer(out);
+    writer.beginObject().key("id").raw(id).key("error");
+    writeJson(writer, error);
+    writer.endObject();
+    return out;
+}
+
+// The presentations asked for: one by name, or all of them in order.
+std::vector<Presentation> requestedPresentations(const JsonDecoder::Keyed& request) {
+    if (!request.contains("presentation")) return {platform::allPresentations.begin(), platform::allPresentations.end()};
+    const auto name = request.decodeText("presentation");
+    if (name.utf8() == "all") return {platform::allPresentations.begin(), platform::allPresentations.end()};
+    if (auto presentation = platform::presentationNamed(name.utf8())) return {*presentation};
+    throw corrupted({"presentation"}, "Unknown presentation \"" + name.utf8() + "\".");
+}
+
+} // namespace
+
+RequestHandler::RequestHandler(const platform::TupleWidget& bundle, Clock clock)
+    : bundle_(bundle), clock_(std::move(clock)) {}
+
+std::string RequestHandler::overlongAnswer() {
+    return errorAnswer("null", corrupted({}, "The request is longer than " + std::to_string(maxRequestLength) +
+                                                 " bytes and was skipped."));
+}
+
+std::string RequestHandler::answer(std::string_view line) {
+    std::string id = "null";
+    try {
+        const simdjson::dom::element request = parser_.parse(line);
+        id = idJson(request);
+        std::string out;
+        JsonWriter writer(out);
+        writer.beginObject().key("id").raw(id);
+        if (request.is_object() && request["runIntent"].error() == simdjson::SUCCESS)
+            answerIntent(writer, request);
+        else
+            answerViews(writer, request);
+        writer.endObject();
+        return out;
+    } catch (const DecodingError& error) {
+        return errorAnswer(id, error);
+    } catch (const std::exception& error) {
+        return errorAnswer(id, corrupted({}, std::string("The request could not be answered: ") + error.what()));
+    }
+}
+
+void RequestHandler::answerIntent(JsonWriter& writer, simdjson::dom::element request) {
+    const auto keyed = JsonDecoder(request, nullptr).keyed();
+    const auto typeName = keyed.decodeText("runIntent");
+    if (!entry::performIntent(typeName.utf8()))
+        throw corrupted({"runIntent"}, "Unknown intent \"" + typeName.utf8() + "\".");
+    writer.key("result").beginObject().endObject();
+}
+
+void RequestHandler::answerViews(JsonWriter& writer, simdjson::dom::element request) {
+    const auto keyed = JsonDecoder(request, nullptr).keyed();
+    const auto views = decodeActivityViews(bundle_, keyed);
+    const auto presentations = requestedPresentations(keyed);
+    const platform::Date now = keyed.decodeDateIfPresent("now").value_or(clock_());
+    writer.key("views");
+    writeViewsJson(writer, views, presentations, now);
+}
+
+} // namespace tessary::host
