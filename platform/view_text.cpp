@@ -1,0 +1,419 @@
+#include "platform/view_text.h"
+
+#include "platform/json_writer.h"
+#include "platform/timer_text.h"
+#include "platform/view_names.h"
+#include "platform/view_nodes.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <simdjson.h>
+#include <variant>
+
+namespace tessary::ui {
+
+namespace {
+
+std::string numberText(double number) {
+    if (std::isnan(number))
+        return "nan";
+    if (std::isinf(number))
+        return number > 0 ? "infinity" : "-infinity";
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number).ptr;
+    return std::string(buffer.data(), end);
+}
+
+// A string as a quoted literal on one line: quotes, backslashes and control characters escaped.
+std::string literal(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                char escape[12];
+                std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string dateText(platform::Date date) {
+    return numberText(date.timeIntervalSinceReferenceDate());
+}
+
+std::string edgesText(EdgeSet edges) {
+    if (const auto name = edgeSetName(edges); !name.empty())
+        return std::string(name);
+    std::string out = "[";
+    for (const EdgeSet edge : {EdgeSet::top, EdgeSet::leading, EdgeSet::bottom, EdgeSet::trailing}) {
+        if (!contains(edges, edge))
+            continue;
+        if (out.size() > 1)
+            out += ", ";
+        out += edgeSetName(edge);
+    }
+    return out + "]";
+}
+
+// App view fields come as the JSON their view writes; each shows inline when it is short.
+class FieldText {
+public:
+    static std::string of(const std::string& fieldsJson) {
+        simdjson::dom::parser parser;
+        simdjson::dom::object object;
+        if (parser.parse(simdjson::padded_string(fieldsJson)).get(object) != simdjson::SUCCESS)
+            return fieldsJson;
+        std::string out;
+        for (const auto field : object) {
+            if (!out.empty())
+                out += ", ";
+            out += field.key;
+            out += ": ";
+            out += value(field.value);
+        }
+        return out;
+    }
+
+private:
+    static bool isScalar(simdjson::dom::element element) {
+        return !element.is_array() && !element.is_object();
+    }
+
+    static std::string value(simdjson::dom::element element) {
+        using Type = simdjson::dom::element_type;
+        switch (element.type()) {
+        case Type::INT64:
+            return std::to_string(int64_t(element));
+        case Type::UINT64:
+            return std::to_string(uint64_t(element));
+        case Type::DOUBLE:
+            return numberText(double(element));
+        case Type::STRING:
+            return literal(std::string_view(element));
+        case Type::BOOL:
+            return bool(element) ? "true" : "false";
+        case Type::NULL_VALUE:
+            return "nil";
+        case Type::ARRAY:
+            return array(element.get_array().value_unsafe());
+        case Type::OBJECT:
+            return object(element.get_object().value_unsafe());
+        }
+        return "?";
+    }
+
+    static std::string array(simdjson::dom::array elements) {
+        std::string out = "[";
+        for (const auto element : elements) {
+            if (!isScalar(element))
+                return "[…]";
+            if (out.size() > 1)
+                out += ", ";
+            out += value(element);
+        }
+        return out + "]";
+    }
+
+    static std::string object(simdjson::dom::object members) {
+        if (const auto color = colorFrom(members))
+            return colorText(*color);
+        constexpr std::size_t inlineMembers = 4;
+        if (members.size() > inlineMembers)
+            return "{…}";
+        std::string out = "{";
+        for (const auto member : members) {
+            if (!isScalar(member.value))
+                return "{…}";
+            if (out.size() > 1)
+                out += ", ";
+            out += member.key;
+            out += ": ";
+            out += value(member.value);
+        }
+        return out + "}";
+    }
+
+    // A colour as the JSON dump writes it, read back so that fields show colours as modifiers do.
+    static std::optional<Color> colorFrom(simdjson::dom::object members) {
+        const auto number = [&members](const char* key) -> std::optional<double> {
+            double v = 0;
+            if (members[key].get(v) != simdjson::SUCCESS)
+                return std::nullopt;
+            return v;
+        };
+        std::string_view named;
+        if (members["named"].get(named) == simdjson::SUCCESS) {
+            for (const Color& c : {Color::red, Color::green, Color::orange, Color::white}) {
+                if (colorName(std::get<Color::Named>(c.value()).name) != named)
+                    continue;
+                const auto opacity = number("opacity");
+                return opacity ? c.opacity(*opacity) : c;
+            }
+            return std::nullopt;
+        }
+        std::string_view space;
+        if (members["colorSpace"].get(space) != simdjson::SUCCESS || space != "sRGB")
+            return std::nullopt;
+        const auto opacity = number("opacity");
+        if (!opacity)
+            return std::nullopt;
+        if (const auto white = number("white"))
+            return Color::sRGBWhite(*white, *opacity);
+        const auto red = number("red"), green = number("green"), blue = number("blue");
+        if (!red || !green || !blue)
+            return std::nullopt;
+        return Color::sRGB(*red, *green, *blue, *opacity);
+    }
+};
+
+class TextDump {
+public:
+    explicit TextDump(std::optional<platform::Date> at) : at_(at) {}
+
+    std::string take() { return std::move(out_); }
+
+    // A view's base node, then its modifiers innermost first, then what the base node holds.
+    void view(const View& v, int depth) {
+        std::vector<const ModifiedNode*> modifiers;
+        const Node* base = &v.node();
+        while (const auto* modified = std::get_if<ModifiedNode>(&base->value)) {
+            modifiers.push_back(modified);
+            base = &modified->content.node();
+        }
+        line(depth, std::visit(*this, base->value));
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+            modifier((*it)->modifier, depth + 1);
+        std::visit([this, depth](const auto& node) { contents(node, depth + 1); }, base->value);
+    }
+
+    std::string operator()(const HStackNode& node) const {
+        return "HStack(alignment: " + std::string(alignmentName(node.alignment))
+               + ", spacing: " + numberText(node.spacing) + ")";
+    }
+    std::string operator()(const VStackNode& node) const {
+        return "VStack(alignment: " + std::string(alignmentName(node.alignment))
+               + ", spacing: " + numberText(node.spacing) + ")";
+    }
+    std::string operator()(const TextNode& node) const { return std::visit(*this, node.content); }
+    std::string operator()(const TextNode::Verbatim& text) const {
+        return "Text(verbatim: " + literal(text.text) + ")";
+    }
+    std::string operator()(const TextNode::Localized& text) const {
+        return "Text(localizationKey: " + literal(text.key) + ") " + literal(text.resolved);
+    }
+    std::string operator()(const TextNode::Timer& timer) const {
+        std::string out = "Text(timerInterval: " + dateText(timer.interval.lowerBound) + "..."
+                          + dateText(timer.interval.upperBound)
+                          + ", pauseTime: " + (timer.pauseTime ? dateText(*timer.pauseTime) : "nil")
+                          + ", countsDown: " + (timer.countsDown ? "true" : "false")
+                          + ", showsHours: " + (timer.showsHours ? "true" : "false") + ")";
+        if (at_)
+            out += " " + literal(timerText(timer, *at_));
+        return out;
+    }
+    std::string operator()(const ImageNode& node) const { return std::visit(*this, node.source); }
+    std::string operator()(const ImageNode::SystemName& image) const {
+        return "Image(systemName: " + literal(image.name) + ")";
+    }
+    std::string operator()(const ImageNode::Named& image) const {
+        return "Image(" + literal(image.name) + ")";
+    }
+    std::string operator()(const ShapeNode& node) const {
+        switch (node.kind) {
+        case ShapeNode::Kind::circle:
+            return "Circle()";
+        case ShapeNode::Kind::capsule:
+            return "Capsule(style: " + std::string(cornerStyleName(node.style)) + ")";
+        case ShapeNode::Kind::roundedRectangle:
+            break;
+        }
+        return "RoundedRectangle(cornerRadius: " + numberText(node.cornerRadius)
+               + ", style: " + std::string(cornerStyleName(node.style)) + ")";
+    }
+    std::string operator()(const ButtonNode& node) const {
+        return "Button(intent: " + std::string(node.intentType) + ")";
+    }
+    std::string operator()(const AppViewNode& node) const {
+        std::string fields;
+        platform::JsonWriter writer(fields);
+        writer.beginObject();
+        node.writeFields(node.value.get(), writer);
+        writer.endObject();
+        return std::string(node.name) + "(" + FieldText::of(fields) + ")";
+    }
+    std::string operator()(const ModifiedNode&) const { return {}; } // peeled off before
+
+private:
+    void contents(const HStackNode& node, int depth) { children(node.children, depth); }
+    void contents(const VStackNode& node, int depth) { children(node.children, depth); }
+    void contents(const ButtonNode& node, int depth) { view(node.label, depth); }
+    void contents(const AppViewNode& node, int depth) { view(node.body, depth); }
+    void contents(const auto&, int) {}
+
+    void children(const std::vector<View>& views, int depth) {
+        for (const View& v : views)
+            view(v, depth);
+    }
+
+    void modifier(const Modifier& m, int depth) {
+        line(depth, "." + std::string(modifierName(m)) + std::visit(Arguments{}, m));
+        if (const auto* overlay = std::get_if<modifier::Overlay>(&m))
+            view(overlay->overlay, depth + 1);
+        else if (const auto* background = std::get_if<modifier::Background>(&m))
+            view(background->background, depth + 1);
+        else if (const auto* clip = std::get_if<modifier::ClipShape>(&m))
+            view(clip->shape, depth + 1);
+    }
+
+    // A modifier's arguments in parentheses; a view argument is shown beneath the modifier instead.
+    struct Arguments {
+        std::string operator()(const modifier::Padding& m) const {
+            return "(" + edgesText(m.edges) + ", " + numberText(m.length) + ")";
+        }
+        std::string operator()(const modifier::Frame& m) const {
+            std::string out;
+            const auto bound = [&out](std::string_view key, const std::optional<double>& value) {
+                if (!value)
+                    return;
+                out += key;
+                out += ": " + numberText(*value) + ", ";
+            };
+            bound("width", m.width);
+            bound("height", m.height);
+            bound("minWidth", m.minWidth);
+            bound("idealWidth", m.idealWidth);
+            bound("maxWidth", m.maxWidth);
+            bound("minHeight", m.minHeight);
+            bound("idealHeight", m.idealHeight);
+            bound("maxHeight", m.maxHeight);
+            return "(" + out + "alignment: " + std::string(alignmentName(m.alignment)) + ")";
+        }
+        std::string operator()(const modifier::FontModifier& m) const { return "(" + fontText(m.font) + ")"; }
+        std::string operator()(const modifier::ForegroundStyle& m) const {
+            return "(" + colorText(m.color) + ")";
+        }
+        std::string operator()(const modifier::LineLimit& m) const {
+            return "(" + std::to_string(m.lines) + ")";
+        }
+        std::string operator()(const modifier::MinimumScaleFactor& m) const {
+            return "(" + numberText(m.factor) + ")";
+        }
+        std::string operator()(const modifier::MultilineTextAlignment& m) const {
+            return "(" + std::string(alignmentName(m.alignment)) + ")";
+        }
+        std::string operator()(const modifier::MonospacedDigit&) const { return "()"; }
+        std::string operator()(const modifier::FixedSize& m) const {
+            return std::string("(horizontal: ") + (m.horizontal ? "true" : "false")
+                   + ", vertical: " + (m.vertical ? "true" : "false") + ")";
+        }
+        std::string operator()(const modifier::Overlay& m) const {
+            return "(alignment: " + std::string(alignmentName(m.alignment)) + ")";
+        }
+        std::string operator()(const modifier::Background& m) const {
+            return "(alignment: " + std::string(alignmentName(m.alignment)) + ")";
+        }
+        std::string operator()(const modifier::ClipShape&) const { return {}; }
+        std::string operator()(const modifier::Fill& m) const { return "(" + colorText(m.color) + ")"; }
+        std::string operator()(const modifier::StrokeBorder& m) const {
+            return "(" + colorText(m.color) + ", lineWidth: " + numberText(m.lineWidth) + ")";
+        }
+        std::string operator()(const modifier::Blur& m) const {
+            return "(radius: " + numberText(m.radius) + ", opaque: " + (m.opaque ? "true" : "false") + ")";
+        }
+        std::string operator()(const modifier::Opacity& m) const { return "(" + numberText(m.value) + ")"; }
+        std::string operator()(const modifier::Resizable&) const {
+            return "(capInsets: zero, resizingMode: stretch)";
+        }
+        std::string operator()(const modifier::Interpolation& m) const {
+            return "(" + std::string(interpolationName(m.quality)) + ")";
+        }
+        std::string operator()(const modifier::ButtonStyle& m) const {
+            return "(" + std::string(buttonStyleName(m.style)) + ")";
+        }
+        std::string operator()(const modifier::ActivityBackgroundTint& m) const {
+            return "(" + colorText(m.color) + ")";
+        }
+        std::string operator()(const modifier::ActivitySystemActionForegroundColor& m) const {
+            return "(" + colorText(m.color) + ")";
+        }
+    };
+
+    void line(int depth, const std::string& text) {
+        out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+        out_ += text;
+        out_ += '\n';
+    }
+
+    std::optional<platform::Date> at_;
+    std::string out_;
+};
+
+} // namespace
+
+std::string colorText(const Color& color) {
+    return std::visit(
+        [](const auto& c) -> std::string {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, Color::Named>) {
+                std::string name(colorName(c.name));
+                return c.opacityChanged ? name + ".opacity(" + numberText(c.opacity) + ")" : name;
+            } else if constexpr (std::is_same_v<C, Color::RGB>) {
+                return "sRGB(" + numberText(c.red) + ", " + numberText(c.green) + ", " + numberText(c.blue)
+                       + ", " + numberText(c.opacity) + ")";
+            } else {
+                return "sRGB(white: " + numberText(c.white) + ", " + numberText(c.opacity) + ")";
+            }
+        },
+        color.value());
+}
+
+std::string fontText(const Font& font) {
+    std::string out;
+    if (font.textStyle && !font.design) {
+        out = textStyleName(*font.textStyle);
+    } else {
+        out = "system(";
+        if (font.textStyle)
+            out += textStyleName(*font.textStyle);
+        if (font.design)
+            out += std::string(font.textStyle ? ", " : "")
+                   + "design: " + std::string(fontDesignName(*font.design));
+        out += ")";
+    }
+    if (font.weight)
+        out += ".weight(" + std::string(fontWeightName(*font.weight)) + ")";
+    if (font.monospacedDigit)
+        out += ".monospacedDigit()";
+    return out;
+}
+
+std::string viewText(const View& view, std::optional<platform::Date> at) {
+    TextDump dump(at);
+    dump.view(view, 0);
+    return dump.take();
+}
+
+} // namespace tessary::ui
