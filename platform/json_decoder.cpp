@@ -90,8 +90,12 @@ std::string_view JsonDecoder::Keyed::requiredString(std::string_view key, const 
 }
 
 Text JsonDecoder::Keyed::decodeText(std::string_view key) const {
+    return Text(decodeString(key));
+}
+
+std::string_view JsonDecoder::Keyed::decodeString(std::string_view key) const {
     const CodingPathLink link{path_, key};
-    return Text(requiredString(key, link));
+    return requiredString(key, link);
 }
 
 namespace {

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
 
     [[nodiscard]] Text decodeText(std::string_view key) const;
+    // A required JSON string, as a view into the parsed document.
+    [[nodiscard]] std::string_view decodeString(std::string_view key) const;
     [[nodiscard]] Date decodeDate(std::string_view key) const;
     // A missing member or a null leaves the date absent; anything else must be a date.
     [[nodiscard]] std::optional<Date> decodeDateIfPresent(std::string_view key) const;

@@ -1,8 +1,59 @@
 #include "platform/json_document.h"
 
+#include <optional>
 #include <string>
 
 namespace tessary::platform {
+namespace {
+
+// The document with ".0" put after every integer literal too long for 64 bits, or nothing when it
+// has none. The DOM parser refuses such integers, where the platform's decoder reads them as doubles.
+std::optional<std::string> withLongIntegersAsDoubles(std::string_view bytes) {
+    std::string out;
+    bool changed = false;
+    std::size_t copied = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '"') {
+            for (++i; i < bytes.size() && bytes[i] != '"'; ++i)
+                if (bytes[i] == '\\')
+                    ++i;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        if (bytes[i] == '-')
+            ++i;
+        std::size_t digits = 0;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+            ++i;
+            ++digits;
+        }
+        const bool fractionOrExponent =
+            i < bytes.size() && (bytes[i] == '.' || bytes[i] == 'e' || bytes[i] == 'E');
+        if (digits > 19 && !fractionOrExponent && bytes[start + (bytes[start] == '-')] != '0') {
+            out.append(bytes.substr(copied, i - copied));
+            out.append(".0");
+            copied = i;
+            changed = true;
+        }
+        while (i < bytes.size()
+               && (bytes[i] == '.' || bytes[i] == 'e' || bytes[i] == 'E' || bytes[i] == '+' || bytes[i] == '-'
+                   || (bytes[i] >= '0' && bytes[i] <= '9')))
+            ++i;
+    }
+    if (!changed)
+        return std::nullopt;
+    out.append(bytes.substr(copied));
+    return out;
+}
+
+} // namespace
 
 JsonParser::JsonParser() {
     if (parser_.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, maxJsonNestingDepth) != simdjson::SUCCESS)
@@ -16,6 +67,11 @@ simdjson::dom::element JsonParser::parse(std::string_view bytes) {
     const simdjson::error_code error = parser_.parse(bytes.data(), bytes.size()).get(root);
     if (error == simdjson::SUCCESS)
         return root;
+    if (error == simdjson::NUMBER_ERROR) {
+        if (const auto rewritten = withLongIntegersAsDoubles(bytes);
+            rewritten && parser_.parse(rewritten->data(), rewritten->size()).get(root) == simdjson::SUCCESS)
+            return root;
+    }
     std::string description = "The given data was not valid JSON: ";
     switch (error) {
     case simdjson::DEPTH_ERROR:

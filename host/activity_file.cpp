@@ -1,0 +1,31 @@
+#include "host/activity_file.h"
+
+namespace tessary::host {
+namespace {
+
+std::optional<platform::JsonDecoder> half(const platform::JsonDecoder::Keyed& file,
+                                          const platform::CodingPathLink& link) {
+    const auto value = file.member(link.key);
+    if (!value)
+        return std::nullopt;
+    if (value->is_null())
+        throw platform::DecodingError(platform::DecodingError::Kind::valueNotFound, link.path(),
+                                      "Expected Dictionary<String, Any> value but found null instead.");
+    return platform::JsonDecoder(*value, &link);
+}
+
+} // namespace
+
+ActivityFile ActivityFile::read(simdjson::dom::element document) {
+    const auto file = platform::JsonDecoder(document, nullptr).keyed();
+    ActivityFile activity;
+    activity.attributesType = file.decodeString("attributesType");
+    activity.attributes = half(file, attributesPath);
+    activity.contentState = half(file, contentStatePath);
+    if (file.contains("isStale"))
+        activity.isStale = file.decodeBool("isStale");
+    activity.members = file.object();
+    return activity;
+}
+
+} // namespace tessary::host

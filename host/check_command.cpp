@@ -1,0 +1,266 @@
+#include "host/check_command.h"
+
+#include "host/activity_file.h"
+#include "model/clock_activity_attributes.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/activity_attributes.h"
+#include "platform/encoding_error.h"
+#include "platform/hasher.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace tessary::host {
+namespace {
+
+using model::ClockActivityAttributes;
+using model::RecordingActivityAttributes;
+using platform::DecodingError;
+using platform::JsonWriter;
+
+// Unknown members reported per object; more are summed up in one last warning.
+constexpr std::size_t maxUnknownMemberWarnings = 16;
+
+// Levenshtein distance, ignoring ASCII case.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1]))
+                              == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string_view nearestKey(std::string_view name, std::span<const std::string_view> keys) {
+    std::string_view nearest = keys.front();
+    std::size_t best = editDistance(name, nearest);
+    for (const std::string_view key : keys.subspan(1)) {
+        const std::size_t distance = editDistance(name, key);
+        if (distance < best) {
+            best = distance;
+            nearest = key;
+        }
+    }
+    return nearest;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Duplicate and unknown member names of one object; `where` names the object in the messages.
+void memberWarnings(simdjson::dom::object object, std::span<const std::string_view> keys,
+                    std::string_view where, std::vector<std::string>& warnings) {
+    const std::string prefix = where.empty() ? std::string() : std::string(where) + ": ";
+
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (const auto field : object)
+        if (counts[field.key]++ == 0)
+            names.push_back(field.key);
+
+    std::size_t unknown = 0;
+    for (const std::string_view name : names) {
+        if (const std::size_t count = counts[name]; count > 1)
+            warnings.push_back(prefix + "member " + quoted(name) + " appears " + std::to_string(count)
+                               + " times; only the first counts");
+        if (std::ranges::find(keys, name) != keys.end())
+            continue;
+        if (++unknown <= maxUnknownMemberWarnings)
+            warnings.push_back(prefix + "unknown member " + quoted(name) + " is ignored; nearest key is "
+                               + quoted(nearestKey(name, keys)));
+    }
+    if (unknown > maxUnknownMemberWarnings)
+        warnings.push_back(prefix + std::to_string(unknown - maxUnknownMemberWarnings)
+                           + " more unknown members are ignored");
+}
+
+void sizeWarning(std::string_view half, const std::string& json, std::vector<std::string>& warnings) {
+    if (json.size() > maxActivityHalfSize)
+        warnings.push_back(std::string(half) + " encodes to " + std::to_string(json.size())
+                           + " bytes, over the platform's limit of " + std::to_string(maxActivityHalfSize)
+                           + " bytes for one update");
+}
+
+std::string hexHash(std::uint64_t hash) {
+    std::array<char, 17> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return buffer.data();
+}
+
+struct CheckedHalves {
+    std::optional<std::string> attributes;
+    std::optional<std::string> contentState;
+    std::uint64_t contentStateHash = 0;
+    std::vector<std::string> warnings;
+};
+
+template <platform::ActivityAttributes A> CheckedHalves checkHalves(const ActivityFile& file) {
+    CheckedHalves checked;
+    std::optional<typename A::ContentState> state;
+    if (file.attributes)
+        checked.attributes = platform::encodedJson(A::decode(*file.attributes));
+    if (file.contentState) {
+        state = A::ContentState::decode(*file.contentState);
+        checked.contentState = platform::encodedJson(*state);
+        checked.contentStateHash = platform::hashValue(*state);
+    }
+
+    auto& warnings = checked.warnings;
+    memberWarnings(file.members, ActivityFile::memberNames, "", warnings);
+    if (file.attributes)
+        memberWarnings(file.attributes->element().get_object().value_unsafe(), A::codingKeys, "attributes",
+                       warnings);
+    if (file.contentState)
+        memberWarnings(file.contentState->element().get_object().value_unsafe(), A::ContentState::codingKeys,
+                       "contentState", warnings);
+    if (checked.attributes)
+        sizeWarning("attributes", *checked.attributes, warnings);
+    if (checked.contentState)
+        sizeWarning("contentState", *checked.contentState, warnings);
+    if constexpr (std::same_as<A, ClockActivityAttributes>) {
+        if (state && state->endsAt && !(*state->endsAt > state->startedAt))
+            warnings.push_back("contentState: endsAt " + state->endsAt->iso8601() + " is not after startedAt "
+                               + state->startedAt.iso8601() + ", so the clock does not count down to it");
+    }
+    return checked;
+}
+
+CheckedHalves checkDocument(simdjson::dom::element document) {
+    const ActivityFile file = ActivityFile::read(document);
+    if (file.attributesType == RecordingActivityAttributes::typeName)
+        return checkHalves<RecordingActivityAttributes>(file);
+    if (file.attributesType == ClockActivityAttributes::typeName)
+        return checkHalves<ClockActivityAttributes>(file);
+    throw DecodingError(DecodingError::Kind::dataCorrupted, attributesTypePath.path(),
+                        "Unknown attributes type " + quoted(file.attributesType) + "; expected "
+                            + quoted(RecordingActivityAttributes::typeName) + " or "
+                            + quoted(ClockActivityAttributes::typeName) + ".");
+}
+
+std::string failureLine(std::string_view fileName, std::string_view kind,
+                        const std::vector<std::string>& codingPath, std::string_view description) {
+    std::string line;
+    JsonWriter writer(line);
+    writer.beginObject().member("file", fileName).member("ok", false).key("error").beginObject();
+    writer.member("kind", kind).key("codingPath").beginArray();
+    for (const auto& key : codingPath)
+        writer.string(key);
+    writer.endArray().member("debugDescription", description).endObject().endObject();
+    return line;
+}
+
+std::string readAll(std::istream& stream) {
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
+                              platform::JsonParser& parser) {
+    CheckedHalves checked;
+    try {
+        checked = checkDocument(parser.parse(bytes));
+    } catch (const DecodingError& error) {
+        return {false, failureLine(fileName, platform::kindName(error.kind()), error.codingPath(),
+                                   error.debugDescription())};
+    } catch (const platform::EncodingError& error) {
+        return {false, failureLine(fileName, "invalidValue", {}, error.what())};
+    }
+
+    std::string line;
+    JsonWriter writer(line);
+    writer.beginObject().member("file", fileName).member("ok", true);
+    if (checked.attributes)
+        writer.key("attributes").raw(*checked.attributes);
+    if (checked.contentState)
+        writer.key("contentState")
+            .raw(*checked.contentState)
+            .member("contentStateHash", hexHash(checked.contentStateHash));
+    writer.key("warnings").beginArray();
+    for (const auto& warning : checked.warnings)
+        writer.string(warning);
+    writer.endArray().endObject();
+    return {true, std::move(line)};
+}
+
+void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istream& standardInput) {
+    struct Options {
+        std::vector<std::string> files;
+        std::uint64_t seed = 0;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "check", "Decode activity files through the records and report each as one line of JSON");
+    CLI::Option* seed = command->add_option(
+        "--seed", options->seed, "Seed of the content-state hash, for values that are the same on every run");
+    command
+        ->add_option(
+            "FILE", options->files,
+            "Activity files: {\"attributesType\": \"RecordingActivityAttributes\" or "
+            "\"ClockActivityAttributes\", \"attributes\": {...}, \"contentState\": {...}, \"isStale\": "
+            "false}; all but attributesType may be left out. - reads standard input")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& path) { return path == "-" ? std::string() : CLI::ExistingFile(path); },
+            "FILE|-"));
+    command->footer(
+        "Prints one line per file, in order:\n"
+        "  {\"file\": F, \"ok\": true, \"attributes\": {...}, \"contentState\": {...},\n"
+        "   \"contentStateHash\": \"<16 hex digits>\", \"warnings\": [...]}\n"
+        "with the halves re-encoded by the records' encoders (a half the file leaves out is left out), or\n"
+        "  {\"file\": F, \"ok\": false, \"error\": {\"kind\": \"keyNotFound\",\n"
+        "   \"codingPath\": [\"contentState\", \"stopTitle\"], \"debugDescription\": \"...\"}}\n"
+        "with kind typeMismatch, valueNotFound, keyNotFound or dataCorrupted and the path from the top of\n"
+        "the file. The hash is seeded at random on each run unless --seed is given.\n"
+        "Warnings, for what decodes but is likely to go wrong on a phone: a half that encodes to more than\n"
+        "4096 bytes (the platform's limit for one update), a member name used twice (the first counts),\n"
+        "a member the record does not know (with the nearest known key), and a clock whose endsAt is not\n"
+        "after its startedAt.\n"
+        "Exit status: 0 when every file decodes, 1 when any does not, 2 on a usage error.");
+    command->callback([options, seed, &exitCode, &out, &standardInput] {
+        if (seed->count() > 0)
+            platform::Hasher::setProcessSeed(options->seed);
+        platform::JsonParser parser;
+        bool allDecoded = true;
+        for (const std::string& path : options->files) {
+            CheckedFile checked;
+            if (path == "-") {
+                checked = checkActivityFile(path, readAll(standardInput), parser);
+            } else if (std::ifstream stream(path, std::ios::binary); stream) {
+                checked = checkActivityFile(path, readAll(stream), parser);
+            } else {
+                checked = {false, failureLine(path, "dataCorrupted", {}, "The file could not be read.")};
+            }
+            allDecoded = allDecoded && checked.ok;
+            out << checked.line << '\n';
+        }
+        out.flush();
+        exitCode = allDecoded ? 0 : 1;
+    });
+}
+
+void addCheckCommand(CLI::App& app, int& exitCode) {
+    addCheckCommand(app, exitCode, std::cout, std::cin);
+}
+
+} // namespace tessary::host
