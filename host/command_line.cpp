@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include "host/check_command.h"
 #include "host/extension_entry.h"
 #include "host/intent_command.h"
 #include "host/render_command.h"
@@ -10,13 +11,15 @@
 namespace tessary::host {
 
 int runCommandLine(int argc, char** argv) {
-    if (argc <= 1) return extensionMain();
+    if (argc <= 1)
+        return extensionMain();
 
     CLI::App app{"Tessary's live-activity extension. With no arguments it is the extension process, which\n"
                  "answers view requests on standard input (docs/protocol.md); the commands are tools\n"
                  "around the same code. Exit status: 0 success, 1 an activity failed to decode, 2 usage."};
     app.require_subcommand(1);
     int exitCode = 0;
+    addCheckCommand(app, exitCode);
     addRenderCommand(app, exitCode);
     addIntentCommand(app, exitCode);
     try {

@@ -17,9 +17,11 @@ std::string readInputFile(std::string_view path) {
         return std::move(content).str();
     }
     std::ifstream file{std::string(path), std::ios::binary};
-    if (!file) throw std::runtime_error(std::string(path) + ": " + std::strerror(errno));
+    if (!file)
+        throw std::runtime_error(std::string(path) + ": " + std::strerror(errno));
     std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) throw std::runtime_error(std::string(path) + ": read error");
+    if (file.bad())
+        throw std::runtime_error(std::string(path) + ": read error");
     return content;
 }
 

@@ -11,13 +11,16 @@ constexpr std::size_t chunkSize = 64 * 1024;
 }
 
 LineReader::LineReader(Source source, std::size_t maxLineLength)
-    : source_(std::move(source)), maxLineLength_(maxLineLength), buffer_(chunkSize, '\0') {}
+    : source_(std::move(source)), maxLineLength_(maxLineLength), buffer_(chunkSize, '\0') {
+}
 
 bool LineReader::refill() {
-    if (exhausted_) return false;
+    if (exhausted_)
+        return false;
     begin_ = 0;
     end_ = source_(buffer_.data(), buffer_.size());
-    if (end_ == 0) exhausted_ = true;
+    if (end_ == 0)
+        exhausted_ = true;
     return end_ > 0;
 }
 
@@ -27,13 +30,15 @@ LineReader::Status LineReader::next(std::string& line, std::size_t padding) {
     bool sawAnything = false;
     for (;;) {
         if (begin_ == end_ && !refill()) {
-            if (!sawAnything) return Status::end;
+            if (!sawAnything)
+                return Status::end;
             break; // a last line without a terminator
         }
         sawAnything = true;
         const char* start = buffer_.data() + begin_;
         const char* stop = buffer_.data() + end_;
-        const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(stop - start)));
+        const char* newline =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(stop - start)));
         const char* pieceEnd = newline ? newline : stop;
         const auto pieceLength = static_cast<std::size_t>(pieceEnd - start);
         if (!overlong) {
@@ -51,8 +56,10 @@ LineReader::Status LineReader::next(std::string& line, std::size_t padding) {
             break;
         }
     }
-    if (overlong) return Status::overlong;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (overlong)
+        return Status::overlong;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     if (line.size() > maxLineLength_) {
         line.clear();
         return Status::overlong;
@@ -65,8 +72,10 @@ LineReader::Source fileDescriptorSource(int fd) {
     return [fd](char* buffer, std::size_t size) -> std::size_t {
         for (;;) {
             const ssize_t count = ::read(fd, buffer, size);
-            if (count >= 0) return static_cast<std::size_t>(count);
-            if (errno != EINTR) return 0;
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
+            if (errno != EINTR)
+                return 0;
         }
     };
 }

@@ -7,7 +7,8 @@ namespace tessary::host {
 namespace {
 
 std::optional<double> parseOffsetSeconds(std::string_view text) {
-    if (text.size() < 3 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+    if (text.size() < 3 || (text[0] != '+' && text[0] != '-'))
+        return std::nullopt;
     const double sign = text[0] == '-' ? -1.0 : 1.0;
     text.remove_prefix(1);
     double total = 0;
@@ -19,7 +20,8 @@ std::optional<double> parseOffsetSeconds(std::string_view text) {
             return std::nullopt;
         const char unit = *end;
         const int rank = unit == 'h' ? 1 : unit == 'm' ? 2 : unit == 's' ? 3 : 0;
-        if (rank <= lastUnit) return std::nullopt;
+        if (rank <= lastUnit)
+            return std::nullopt;
         lastUnit = rank;
         total += amount * (unit == 'h' ? 3600.0 : unit == 'm' ? 60.0 : 1.0);
         text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
@@ -30,7 +32,8 @@ std::optional<double> parseOffsetSeconds(std::string_view text) {
 } // namespace
 
 std::optional<platform::Date> parseMoment(std::string_view text, platform::Date start) {
-    if (auto offset = parseOffsetSeconds(text)) return start.addingTimeInterval(*offset);
+    if (auto offset = parseOffsetSeconds(text))
+        return start.addingTimeInterval(*offset);
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))

@@ -58,9 +58,10 @@ int render(const RenderOptions& options) {
                 activity.nested("contentState", contentStateLink).keyed().decodeDate("startedAt");
             const auto moment = parseMoment(options.at, startedAt);
             if (!moment) {
-                std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
-                             "an offset such as +5m: \""
-                          << options.at << "\"\n";
+                std::cerr
+                    << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
+                       "an offset such as +5m: \""
+                    << options.at << "\"\n";
                 return 2;
             }
             at = *moment;
@@ -78,7 +79,8 @@ int render(const RenderOptions& options) {
                 out += platform::presentationName(presentation);
                 out += ":\n";
                 out += ui::viewText(views.view(presentation), at);
-                if (!out.ends_with('\n')) out += '\n';
+                if (!out.ends_with('\n'))
+                    out += '\n';
             }
         }
         std::cout << out;

@@ -27,7 +27,8 @@ DecodingError corrupted(std::vector<std::string> path, std::string description) 
 std::string idJson(simdjson::dom::element request) {
     simdjson::dom::object object;
     simdjson::dom::element id;
-    if (request.get_object().get(object) || object["id"].get(id)) return "null";
+    if (request.get_object().get(object) || object["id"].get(id))
+        return "null";
     return simdjson::minify(id);
 }
 
@@ -42,21 +43,25 @@ std::string errorAnswer(std::string_view id, const DecodingError& error) {
 
 // The presentations asked for: one by name, or all of them in order.
 std::vector<Presentation> requestedPresentations(const JsonDecoder::Keyed& request) {
-    if (!request.contains("presentation")) return {platform::allPresentations.begin(), platform::allPresentations.end()};
+    if (!request.contains("presentation"))
+        return {platform::allPresentations.begin(), platform::allPresentations.end()};
     const auto name = request.decodeText("presentation");
-    if (name.utf8() == "all") return {platform::allPresentations.begin(), platform::allPresentations.end()};
-    if (auto presentation = platform::presentationNamed(name.utf8())) return {*presentation};
+    if (name.utf8() == "all")
+        return {platform::allPresentations.begin(), platform::allPresentations.end()};
+    if (auto presentation = platform::presentationNamed(name.utf8()))
+        return {*presentation};
     throw corrupted({"presentation"}, "Unknown presentation \"" + name.utf8() + "\".");
 }
 
 } // namespace
 
 RequestHandler::RequestHandler(const platform::TupleWidget& bundle, Clock clock)
-    : bundle_(bundle), clock_(std::move(clock)) {}
+    : bundle_(bundle), clock_(std::move(clock)) {
+}
 
 std::string RequestHandler::overlongAnswer() {
-    return errorAnswer("null", corrupted({}, "The request is longer than " + std::to_string(maxRequestLength) +
-                                                 " bytes and was skipped."));
+    return errorAnswer("null", corrupted({}, "The request is longer than " + std::to_string(maxRequestLength)
+                                                 + " bytes and was skipped."));
 }
 
 std::string RequestHandler::answer(std::string_view line) {
@@ -76,7 +81,8 @@ std::string RequestHandler::answer(std::string_view line) {
     } catch (const DecodingError& error) {
         return errorAnswer(id, error);
     } catch (const std::exception& error) {
-        return errorAnswer(id, corrupted({}, std::string("The request could not be answered: ") + error.what()));
+        return errorAnswer(id,
+                           corrupted({}, std::string("The request could not be answered: ") + error.what()));
     }
 }
 

@@ -20,8 +20,10 @@ LineReader::Source mainActorSource(int fd) {
         for (;;) {
             platform::MainActor::drain();
             const int ready = ::poll(&waiting, 1, 50);
-            if (ready > 0) return read(buffer, size);
-            if (ready < 0 && errno != EINTR) return read(buffer, size);
+            if (ready > 0)
+                return read(buffer, size);
+            if (ready < 0 && errno != EINTR)
+                return read(buffer, size);
         }
     };
 }
@@ -30,7 +32,8 @@ bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -50,11 +53,13 @@ void runRequestLoop(const platform::TupleWidget& bundle, int inputFd, int output
     std::string line;
     for (;;) {
         const auto status = reader.next(line, simdjson::SIMDJSON_PADDING);
-        if (status == LineReader::Status::end) break;
+        if (status == LineReader::Status::end)
+            break;
         std::string answer =
             status == LineReader::Status::overlong ? RequestHandler::overlongAnswer() : handler.answer(line);
         answer += '\n';
-        if (!writeAll(outputFd, answer)) break;
+        if (!writeAll(outputFd, answer))
+            break;
         platform::MainActor::drain();
     }
 }

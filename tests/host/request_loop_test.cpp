@@ -2,11 +2,10 @@
 #include "host/request_handler.h"
 #include "host/request_loop.h"
 
-#include <gtest/gtest.h>
-#include <simdjson.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <simdjson.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -64,16 +63,26 @@ TEST(RequestLoop, AnswersGoodRequestsInOrderAndEachBadLineWithOneError) {
         {recordingRequest, "1", "", {}},
         {"not json", "null", "dataCorrupted", {}},
         {clockRequest, "\"clock\"", "", {}},
-        {"{\"id\":2,\"attributesType\":\"RecordingActivityAttributes\",\"x\":\"\xff\xfe\"}", "null", "dataCorrupted", {}},
+        {"{\"id\":2,\"attributesType\":\"RecordingActivityAttributes\",\"x\":\"\xff\xfe\"}",
+         "null",
+         "dataCorrupted",
+         {}},
         {std::string("{\"id\":3,\0}", 10), "null", "dataCorrupted", {}},
         {overlong, "null", "dataCorrupted", {}},
         {recordingRequest, "1", "", {}},
-        {R"({"id":4,"attributesType":"WeatherActivityAttributes","attributes":{},"contentState":{}})", "4",
-         "dataCorrupted", {"attributesType"}},
+        {R"({"id":4,"attributesType":"WeatherActivityAttributes","attributes":{},"contentState":{}})",
+         "4",
+         "dataCorrupted",
+         {"attributesType"}},
         {R"({"id":5,"attributesType":"RecordingActivityAttributes","attributes":{"noteName":"a","noteID":"b"},)"
          R"("contentState":{"phase":"recording","startedAt":1,"statusText":"s"}})",
-         "5", "keyNotFound", {"contentState", "stopTitle"}},
-        {R"({"id":6,"presentation":"banner",)" + recordingRequest.substr(8), "6", "dataCorrupted", {"presentation"}},
+         "5",
+         "keyNotFound",
+         {"contentState", "stopTitle"}},
+        {R"({"id":6,"presentation":"banner",)" + recordingRequest.substr(8),
+         "6",
+         "dataCorrupted",
+         {"presentation"}},
         {R"({"id":7,"runIntent":"StopRecordingIntent"})", "7", "", {}},
         {R"({"id":8,"runIntent":"StartRecordingIntent"})", "8", "dataCorrupted", {"runIntent"}},
         {"[1,2]", "null", "typeMismatch", {}},
@@ -127,7 +136,8 @@ TEST(RequestLoop, NowDefaultsToTheClock) {
                            [] { return platform::Date(787654321 + 65); });
     std::string request = clockRequest;
     request.replace(request.find(R"("now":787654621,)"), 16, "");
-    EXPECT_NE(handler.answer(request).find(R"("text":"13:55")"), std::string::npos) << handler.answer(request);
+    EXPECT_NE(handler.answer(request).find(R"("text":"13:55")"), std::string::npos)
+        << handler.answer(request);
 }
 
 } // namespace

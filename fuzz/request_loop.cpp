@@ -1,0 +1,60 @@
+// Arbitrary bytes as request lines: every line gets exactly one answer, itself one line of JSON that
+// is an object with an "id" and exactly one of "views", "result" or "error".
+#include "entry/tessary_live_activity_bundle.h"
+#include "host/line_reader.h"
+#include "host/request_handler.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <simdjson.h>
+#include <string>
+
+using namespace tessary;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const platform::TupleWidget bundle = entry::TessaryLiveActivityBundle().body();
+    static host::RequestHandler handler(bundle, [] { return platform::Date(787654321); });
+    static simdjson::dom::parser answerParser;
+
+    std::size_t offset = 0;
+    // A small cap, so that the fuzzer reaches the overlong path with small inputs.
+    host::LineReader reader(
+        [&](char* buffer, std::size_t capacity) {
+            const std::size_t count = std::min(capacity, size - offset);
+            std::memcpy(buffer, data + offset, count);
+            offset += count;
+            return count;
+        },
+        4096);
+    std::size_t expectedLines = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        expectedLines += data[i] == '\n';
+    if (size > 0 && data[size - 1] != '\n')
+        ++expectedLines;
+
+    std::size_t answered = 0;
+    std::string line;
+    for (;;) {
+        const auto status = reader.next(line, simdjson::SIMDJSON_PADDING);
+        if (status == host::LineReader::Status::end)
+            break;
+        const std::string answer = status == host::LineReader::Status::overlong
+                                       ? host::RequestHandler::overlongAnswer()
+                                       : handler.answer(line);
+        ++answered;
+        if (answer.find('\n') != std::string::npos)
+            std::abort();
+        simdjson::dom::element parsed;
+        if (answerParser.parse(answer).get(parsed))
+            std::abort();
+        simdjson::dom::object object;
+        if (parsed.get_object().get(object) || object["id"].error())
+            std::abort();
+        const int kinds = !object["views"].error() + !object["result"].error() + !object["error"].error();
+        if (kinds != 1)
+            std::abort();
+    }
+    if (answered != expectedLines)
+        std::abort();
+    return 0;
+}
