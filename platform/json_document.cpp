@@ -78,6 +78,9 @@ simdjson::dom::element JsonParser::parse(std::string_view bytes) {
         description +=
             "nested more deeply than " + std::to_string(maxJsonNestingDepth) + " arrays and objects.";
         break;
+    case simdjson::NUMBER_ERROR:
+        description += "a number is malformed or does not fit in a double.";
+        break;
     case simdjson::EMPTY:
         description += "the document is empty.";
         break;
