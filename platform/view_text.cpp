@@ -21,8 +21,12 @@ std::string numberText(double number) {
         return "nan";
     if (std::isinf(number))
         return number > 0 ? "infinity" : "-infinity";
+    // Twelve significant digits keep a date's milliseconds and hide the noise of computed lengths
+    // (10.81, not 10.809999999999999); the JSON form has the exact values.
     std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number).ptr;
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::general, 12)
+            .ptr;
     return std::string(buffer.data(), end);
 }
 
@@ -140,7 +144,7 @@ private:
     static std::string object(simdjson::dom::object members) {
         if (const auto color = colorFrom(members))
             return colorText(*color);
-        constexpr std::size_t inlineMembers = 4;
+        constexpr std::size_t inlineMembers = 6;
         if (members.size() > inlineMembers)
             return "{…}";
         std::string out = "{";

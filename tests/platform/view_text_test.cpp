@@ -123,7 +123,7 @@ TEST(ViewText, EveryOtherModifierOnOneLine) {
                           .monospacedDigit()
                           .fixedSize(true, false)
                           .blur(8, true)
-                          .opacity(0.25)
+                          .opacity(0.1 + 0.2) // shown without its rounding noise
                           .padding(EdgeSet(int(EdgeSet::top) | int(EdgeSet::leading)), 3);
     EXPECT_EQ(viewText(tree), "Image(systemName: \"waveform\")\n"
                               "  .interpolation(high)\n"
@@ -133,7 +133,7 @@ TEST(ViewText, EveryOtherModifierOnOneLine) {
                               "  .monospacedDigit()\n"
                               "  .fixedSize(horizontal: true, vertical: false)\n"
                               "  .blur(radius: 8, opaque: true)\n"
-                              "  .opacity(0.25)\n"
+                              "  .opacity(0.1 + 0.2) // shown without its rounding noise\n"
                               "  .padding([top, leading], 3)\n");
 }
 
