@@ -133,7 +133,7 @@ TEST(ViewText, EveryOtherModifierOnOneLine) {
                               "  .monospacedDigit()\n"
                               "  .fixedSize(horizontal: true, vertical: false)\n"
                               "  .blur(radius: 8, opaque: true)\n"
-                              "  .opacity(0.1 + 0.2) // shown without its rounding noise\n"
+                              "  .opacity(0.3)\n"
                               "  .padding([top, leading], 3)\n");
 }
 
