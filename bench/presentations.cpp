@@ -1,0 +1,145 @@
+// Building every presentation of one activity context, against decoding that context's content state
+// from its JSON, side by side in one run. Each benchmark also reports the heap allocations and bytes
+// it makes per iteration. Compare medians, e.g.:
+//   bench_presentations --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "clock/clock_live_activity.h"
+#include "model/clock_activity_attributes.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/json_decoder.h"
+#include "platform/json_document.h"
+#include "recording/recording_live_activity.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+
+namespace {
+std::atomic<std::size_t> allocationCount{0};
+std::atomic<std::size_t> allocationBytes{0};
+
+void* counted(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    allocationBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace tessary;
+
+constexpr std::string_view recordingAttributesJson =
+    R"({"noteID":"7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57","noteName":"Lecture notes 12/3"})";
+constexpr std::string_view recordingStateJson =
+    R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})";
+constexpr std::string_view clockAttributesJson = R"({"noteName":"Thesis/Chapter 3"})";
+constexpr std::string_view clockStateJson =
+    R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":787654621,"title":"Tea",)"
+    R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})";
+
+// Counts the allocations made while the benchmark loop runs, as averages per iteration.
+class AllocationCounter {
+public:
+    explicit AllocationCounter(benchmark::State& state)
+        : state_(state), count_(allocationCount.load()), bytes_(allocationBytes.load()) {}
+    ~AllocationCounter() {
+        state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount.load() - count_),
+                                                       benchmark::Counter::kAvgIterations);
+        state_.counters["allocBytes"] = benchmark::Counter(
+            static_cast<double>(allocationBytes.load() - bytes_), benchmark::Counter::kAvgIterations);
+    }
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+private:
+    benchmark::State& state_;
+    std::size_t count_;
+    std::size_t bytes_;
+};
+
+template <class A>
+platform::ActivityViewContext<A> decodedContext(std::string_view attributesJson, std::string_view stateJson) {
+    platform::JsonParser attributesParser, stateParser;
+    const platform::JsonDecoder attributes(attributesParser.parse(attributesJson), nullptr);
+    const platform::JsonDecoder state(stateParser.parse(stateJson), nullptr);
+    return {A::decode(attributes), A::ContentState::decode(state), false};
+}
+
+// Baseline: the content state from its JSON text, parser reused as the host's loop reuses it.
+template <class A> void decodeContentState(benchmark::State& state, std::string_view json) {
+    platform::JsonParser parser;
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        const platform::JsonDecoder decoder(parser.parse(json), nullptr);
+        auto decoded = A::ContentState::decode(decoder);
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+
+// The lock screen and the six Dynamic Island views, each builder called once, from the configuration
+// that the bundle keeps.
+template <class Widget, class A>
+void buildPresentations(benchmark::State& state, std::string_view attributesJson,
+                        std::string_view stateJson) {
+    const auto context = decodedContext<A>(attributesJson, stateJson);
+    const auto configuration = Widget().body();
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        auto lockScreen = configuration.content(context);
+        const auto island = configuration.dynamicIsland(context);
+        auto regions = island.expanded();
+        auto compactLeading = island.compactLeading();
+        auto compactTrailing = island.compactTrailing();
+        auto minimal = island.minimal();
+        benchmark::DoNotOptimize(lockScreen);
+        benchmark::DoNotOptimize(regions);
+        benchmark::DoNotOptimize(compactLeading);
+        benchmark::DoNotOptimize(compactTrailing);
+        benchmark::DoNotOptimize(minimal);
+    }
+}
+
+void BM_Recording_DecodeContentState(benchmark::State& state) {
+    decodeContentState<model::RecordingActivityAttributes>(state, recordingStateJson);
+}
+void BM_Recording_BuildSevenPresentations(benchmark::State& state) {
+    buildPresentations<recording::RecordingLiveActivity, model::RecordingActivityAttributes>(
+        state, recordingAttributesJson, recordingStateJson);
+}
+void BM_Clock_DecodeContentState(benchmark::State& state) {
+    decodeContentState<model::ClockActivityAttributes>(state, clockStateJson);
+}
+void BM_Clock_BuildSevenPresentations(benchmark::State& state) {
+    buildPresentations<clock::ClockLiveActivity, model::ClockActivityAttributes>(state, clockAttributesJson,
+                                                                                 clockStateJson);
+}
+
+BENCHMARK(BM_Recording_DecodeContentState);
+BENCHMARK(BM_Recording_BuildSevenPresentations);
+BENCHMARK(BM_Clock_DecodeContentState);
+BENCHMARK(BM_Clock_BuildSevenPresentations);
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "entry/extension_intents.h"
+#include "entry/tessary_live_activity_bundle.h"
+#include "platform/main_actor.h"
+#include "recording/stop_button.h"
+#include "recording/stop_recording_intent.h"
+#include "view_search.h"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tessary::testing {
+namespace {
+
+using recording::StopRecordingIntent;
+namespace modifier = ui::modifier;
+
+std::vector<std::string_view> widgetAttributes(const platform::TupleWidget& bundle) {
+    std::vector<std::string_view> types;
+    for (const auto& configuration : bundle.configurations())
+        types.push_back(configuration.attributesType());
+    return types;
+}
+
+TEST(TessaryLiveActivityBundle, HoldsTheRecordingWidgetThenTheClockWidgetEveryTime) {
+    const entry::TessaryLiveActivityBundle bundle;
+    const std::vector<std::string_view> expected{"RecordingActivityAttributes", "ClockActivityAttributes"};
+    EXPECT_EQ(widgetAttributes(bundle.body()), expected);
+    EXPECT_EQ(widgetAttributes(bundle.body()), expected);
+}
+
+TEST(TessaryLiveActivityBundle, MainHandsTheBundleToThePlatformAndReturnsZero) {
+    std::vector<std::string_view> handedOver;
+    platform::setExtensionService(
+        [&](const platform::TupleWidget& bundle) { handedOver = widgetAttributes(bundle); });
+    EXPECT_EQ(entry::TessaryLiveActivityBundle::main(), 0);
+    platform::setExtensionService(nullptr);
+    EXPECT_EQ(handedOver,
+              (std::vector<std::string_view>{"RecordingActivityAttributes", "ClockActivityAttributes"}));
+    EXPECT_EQ(entry::TessaryLiveActivityBundle::main(), 0); // no platform: returns at once
+}
+
+TEST(StopRecordingIntent, DeclaresItsTitleAndStaysInTheBackground) {
+    static_assert(platform::LiveActivityIntent<StopRecordingIntent>);
+    EXPECT_EQ(StopRecordingIntent::typeName, "StopRecordingIntent");
+    EXPECT_EQ(StopRecordingIntent::title(), "Stop Recording");
+    EXPECT_EQ(StopRecordingIntent::title(), StopRecordingIntent::title());
+    EXPECT_FALSE(StopRecordingIntent::openAppWhenRun);
+    EXPECT_EQ(StopRecordingIntent{}, StopRecordingIntent{});
+}
+
+TEST(StopRecordingIntent, PerformAnswersTheEmptyResultEveryTime) {
+    platform::MainActor::adoptCurrentThread();
+    EXPECT_EQ(StopRecordingIntent{}.perform(), platform::IntentResult{});
+    EXPECT_EQ(StopRecordingIntent{}.perform(), platform::IntentResult{});
+}
+
+TEST(StopRecordingIntent, PerformFromAnotherThreadRunsWhileTheMainActorDrains) {
+    platform::MainActor::adoptCurrentThread();
+    auto answers = std::async(std::launch::async, [] {
+        std::vector<platform::IntentResult> results;
+        for (int i = 0; i < 3; ++i)
+            results.push_back(StopRecordingIntent{}.perform());
+        return results;
+    });
+    while (answers.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        platform::MainActor::drain();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(answers.get(), std::vector<platform::IntentResult>(3));
+}
+
+TEST(ExtensionIntents, RunsTheIntentsThatTheButtonsHandOverAndNoOther) {
+    platform::MainActor::adoptCurrentThread();
+    EXPECT_EQ(entry::intentTypeNames(), (std::array<std::string_view, 1>{"StopRecordingIntent"}));
+    EXPECT_EQ(entry::performIntent("StopRecordingIntent"), platform::IntentResult{});
+    for (std::string_view other : {"", "stopRecordingIntent", "StopRecordingIntent ", "OpenNoteIntent"})
+        EXPECT_EQ(entry::performIntent(other), std::nullopt) << other;
+
+    const ui::View button = recording::StopButton{"Stop"};
+    const auto buttons = nodesOf<ui::ButtonNode>(button);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(entry::performIntent(buttons[0]->intentType).has_value());
+}
+
+TEST(StopButton, WhiteOnARedCapsuleWithFullPaddingsEvenWithoutATitle) {
+    for (const platform::Text& title :
+         {platform::Text(""), platform::Text("Stop"), platform::Text("Aufnahme beenden")}) {
+        const ui::View button = recording::StopButton{title};
+        const Peeled outer = peel(bodyOf<recording::StopButton>(button));
+        EXPECT_EQ(outer.names(), std::vector<std::string_view>{"buttonStyle"});
+        EXPECT_EQ(outer.first<modifier::ButtonStyle>().style, ui::View::ButtonStyle::plain);
+        const Peeled label = peel(std::get<ui::ButtonNode>(outer.core->value).label);
+        EXPECT_EQ(label.names(),
+                  (std::vector<std::string_view>{"background", "padding", "padding", "foregroundStyle"}));
+        EXPECT_EQ(std::get<modifier::Padding>(*label.modifiers[1]),
+                  (modifier::Padding{ui::EdgeSet::vertical, 7}));
+        EXPECT_EQ(std::get<modifier::Padding>(*label.modifiers[2]),
+                  (modifier::Padding{ui::EdgeSet::horizontal, 14}));
+        EXPECT_EQ(label.first<modifier::ForegroundStyle>().color, ui::Color::white);
+        const Peeled capsule = peel(label.first<modifier::Background>().background);
+        EXPECT_EQ(capsule.first<modifier::Fill>().color, ui::Color::red);
+        EXPECT_EQ(std::get<ui::ShapeNode>(capsule.core->value),
+                  (ui::ShapeNode{.kind = ui::ShapeNode::Kind::capsule,
+                                 .style = ui::RoundedCornerStyle::continuous}));
+        EXPECT_EQ(systemImageNames(button), std::vector<std::string>{"stop.fill"});
+        EXPECT_EQ(verbatimTexts(button), std::vector<std::string>{title.utf8()});
+        const auto& stack = std::get<ui::HStackNode>(label.core->value);
+        EXPECT_EQ(peel(stack.children.at(1)).names(), (std::vector<std::string_view>{"lineLimit", "font"}));
+    }
+}
+
+} // namespace
+} // namespace tessary::testing

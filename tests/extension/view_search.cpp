@@ -1,0 +1,71 @@
+#include "view_search.h"
+
+namespace tessary::testing {
+
+void forEachNode(const ui::View& view, const std::function<void(const ui::Node&)>& visit) {
+    const ui::Node& node = view.node();
+    visit(node);
+    std::visit(
+        [&](const auto& value) {
+            using N = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<N, ui::HStackNode> || std::is_same_v<N, ui::VStackNode>) {
+                for (const auto& child : value.children)
+                    forEachNode(child, visit);
+            } else if constexpr (std::is_same_v<N, ui::ModifiedNode>) {
+                forEachNode(value.content, visit);
+                if (const auto* overlay = std::get_if<ui::modifier::Overlay>(&value.modifier))
+                    forEachNode(overlay->overlay, visit);
+                if (const auto* background = std::get_if<ui::modifier::Background>(&value.modifier))
+                    forEachNode(background->background, visit);
+                if (const auto* clip = std::get_if<ui::modifier::ClipShape>(&value.modifier))
+                    forEachNode(clip->shape, visit);
+            } else if constexpr (std::is_same_v<N, ui::ButtonNode>) {
+                forEachNode(value.label, visit);
+            } else if constexpr (std::is_same_v<N, ui::AppViewNode>) {
+                forEachNode(value.body, visit);
+            }
+        },
+        node.value);
+}
+
+std::vector<std::string> systemImageNames(const ui::View& view) {
+    std::vector<std::string> names;
+    for (const auto* image : nodesOf<ui::ImageNode>(view))
+        if (const auto* system = std::get_if<ui::ImageNode::SystemName>(&image->source))
+            names.push_back(system->name);
+    return names;
+}
+
+std::vector<std::string> verbatimTexts(const ui::View& view) {
+    std::vector<std::string> texts;
+    for (const auto* text : nodesOf<ui::TextNode>(view))
+        if (const auto* verbatim = std::get_if<ui::TextNode::Verbatim>(&text->content))
+            texts.push_back(verbatim->text);
+    return texts;
+}
+
+std::vector<const ui::TextNode::Localized*> localizedTexts(const ui::View& view) {
+    std::vector<const ui::TextNode::Localized*> texts;
+    for (const auto* text : nodesOf<ui::TextNode>(view))
+        if (const auto* localized = std::get_if<ui::TextNode::Localized>(&text->content))
+            texts.push_back(localized);
+    return texts;
+}
+
+std::vector<std::string_view> Peeled::names() const {
+    std::vector<std::string_view> result;
+    for (const auto* modifier : modifiers)
+        result.push_back(ui::modifierName(*modifier));
+    return result;
+}
+
+Peeled peel(const ui::View& view) {
+    Peeled peeled{{}, &view.node()};
+    while (const auto* modified = std::get_if<ui::ModifiedNode>(&peeled.core->value)) {
+        peeled.modifiers.push_back(&modified->modifier);
+        peeled.core = &modified->content.node();
+    }
+    return peeled;
+}
+
+} // namespace tessary::testing
