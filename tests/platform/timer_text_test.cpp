@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace tessary::ui {
@@ -30,6 +31,10 @@ TextNode::Timer timerOf(const TimerCase& c) {
     if (c.pause)
         pause = Date(*c.pause);
     return {ClosedDateRange{Date(c.lower), Date(c.upper)}, pause, c.countsDown, c.showsHours};
+}
+
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 std::string caseName(const testing::TestParamInfo<TimerCase>& param) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace tessary::ui {
@@ -47,6 +48,10 @@ struct DumpCase {
     std::function<View()> view;
     const char* expected;
 };
+
+void PrintTo(const DumpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string caseName(const testing::TestParamInfo<DumpCase>& param) {
     return param.param.name;
