@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/color.h"
 #include "platform/date.h"
-#include "platform/font.h"
 #include "platform/view.h"
 
 #include <optional>
@@ -21,11 +19,5 @@ namespace tessary::ui {
 // With `at`, every timer text is followed by what it shows at that moment, e.g. "5:00". App view fields
 // that are records or other nested objects show as {…}; the tree beneath is always complete.
 [[nodiscard]] std::string viewText(const View& view, std::optional<platform::Date> at = std::nullopt);
-
-// The text forms of a colour ("orange", "white.opacity(0.62)", "sRGB(1, 0.27, 0.23, 1)",
-// "sRGB(white: 0.72, 1)") and of a font ("caption", "system(title2, design: rounded)",
-// "subheadline.weight(semibold)").
-[[nodiscard]] std::string colorText(const Color& color);
-[[nodiscard]] std::string fontText(const Font& font);
 
 } // namespace tessary::ui
