@@ -1,0 +1,243 @@
+#include "decoding.h"
+#include "model/clock_activity_attributes.h"
+#include "platform/hasher.h"
+
+#include <gtest/gtest.h>
+
+namespace tessary::model {
+namespace {
+
+using namespace testing;
+using Kind = platform::DecodingError::Kind;
+using State = ClockActivityAttributes::ContentState;
+using Mode = State::Mode;
+using RunState = State::RunState;
+
+const State timer{.mode = Mode::timer,
+                  .runState = RunState::running,
+                  .startedAt = Date(787654321),
+                  .title = "Tea",
+                  .detail = "Green tea, 5 minutes",
+                  .finishedText = "Tea is ready"};
+
+const std::string timerJson =
+    R"({"mode":"timer","runState":"running","startedAt":787654321,"title":"Tea","detail":"Green tea, 5 minutes",)"
+    R"("finishedText":"Tea is ready"})";
+
+State with(auto change) {
+    State state = timer;
+    change(state);
+    return state;
+}
+
+// timerJson with `members` put in front of the others.
+std::string withMembers(const std::string& members) {
+    return "{" + members + "," + timerJson.substr(1);
+}
+
+TEST(ClockContentState, DecodesOptionalDatesAbsentOrNullAsAbsent) {
+    EXPECT_EQ(decoded<State>(timerJson), timer);
+    EXPECT_EQ(decoded<State>(withMembers(R"("endsAt":null,"pausedAt":null)")), timer);
+    EXPECT_EQ(decoded<State>(withMembers(R"("runState":"finished","endsAt":787654621,"noteID":"x")")),
+              with([](State& s) {
+                  s.runState = RunState::finished;
+                  s.endsAt = Date(787654621);
+              }));
+}
+
+class ClockContentStateFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ClockContentStateFailure, FailsWholeWithKindAndPath) {
+    const auto error = decodingError<State>(GetParam().json);
+    ASSERT_TRUE(error) << "decoded";
+    EXPECT_EQ(error->kind(), GetParam().kind) << error->debugDescription();
+    EXPECT_EQ(error->codingPath(), GetParam().path);
+}
+
+// timerJson without the member `key`.
+std::string without(std::string_view key) {
+    std::string out = "{";
+    for (const auto& [name, value] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"mode", R"("timer")"},
+             {"runState", R"("running")"},
+             {"startedAt", "787654321"},
+             {"title", R"("Tea")"},
+             {"detail", R"("")"},
+             {"finishedText", R"("Done")"}}) {
+        if (name == key)
+            continue;
+        if (out.size() > 1)
+            out += ",";
+        out += "\"" + std::string(name) + "\":" + std::string(value);
+    }
+    return out + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockContentStateFailure,
+    ::testing::Values(
+        FailureCase{"CapitalisedMode",
+                    withMembers(R"("mode":"Timer")"),
+                    Kind::dataCorrupted,
+                    {"contentState", "mode"}},
+        FailureCase{"RunStatePause",
+                    withMembers(R"("runState":"pause")"),
+                    Kind::dataCorrupted,
+                    {"contentState", "runState"}},
+        FailureCase{"RunStateFromTheRecording",
+                    withMembers(R"("runState":"stopped")"),
+                    Kind::dataCorrupted,
+                    {"contentState", "runState"}},
+        FailureCase{"ModeBeforeRunState",
+                    withMembers(R"("runState":"x","mode":"y")"),
+                    Kind::dataCorrupted,
+                    {"contentState", "mode"}},
+        FailureCase{"MissingMode", without("mode"), Kind::keyNotFound, {"contentState", "mode"}},
+        FailureCase{"MissingRunState", without("runState"), Kind::keyNotFound, {"contentState", "runState"}},
+        FailureCase{
+            "MissingStartedAt", without("startedAt"), Kind::keyNotFound, {"contentState", "startedAt"}},
+        FailureCase{"MissingTitle", without("title"), Kind::keyNotFound, {"contentState", "title"}},
+        FailureCase{"MissingDetail", without("detail"), Kind::keyNotFound, {"contentState", "detail"}},
+        FailureCase{"MissingFinishedText",
+                    without("finishedText"),
+                    Kind::keyNotFound,
+                    {"contentState", "finishedText"}},
+        FailureCase{"EndsAtAsString",
+                    withMembers(R"("endsAt":"soon")"),
+                    Kind::typeMismatch,
+                    {"contentState", "endsAt"}},
+        FailureCase{"PausedAtAsObject",
+                    withMembers(R"("pausedAt":{})"),
+                    Kind::typeMismatch,
+                    {"contentState", "pausedAt"}},
+        FailureCase{"EndsAtFailsBeforePausedAt",
+                    withMembers(R"("pausedAt":[],"endsAt":true)"),
+                    Kind::typeMismatch,
+                    {"contentState", "endsAt"}},
+        FailureCase{
+            "NullDetail", withMembers(R"("detail":null)"), Kind::valueNotFound, {"contentState", "detail"}},
+        FailureCase{"NotAnObject", "null", Kind::valueNotFound, {"contentState"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ClockAttributes, DecodeNoteNameAndIgnoreOthers) {
+    EXPECT_EQ(
+        decoded<ClockActivityAttributes>(R"({"noteID":"N1","noteName":"Thesis\/Chapter 3"})", "attributes")
+            .noteName,
+        Text("Thesis/Chapter 3"));
+    const auto error = decodingError<ClockActivityAttributes>(R"({"notename":"x"})", "attributes");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codingPath(), (std::vector<std::string>{"attributes", "noteName"}));
+}
+
+TEST(ClockEncoding, WritesMembersInOrderAndLeavesAbsentDatesOut) {
+    EXPECT_EQ(platform::encodedJson(timer), timerJson);
+    EXPECT_EQ(
+        platform::encodedJson(with([](State& s) { s.pausedAt = Date(787654400.25); })),
+        R"({"mode":"timer","runState":"running","startedAt":787654321,"pausedAt":787654400.25,"title":"Tea",)"
+        R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})");
+    EXPECT_EQ(
+        platform::encodedJson(with([](State& s) {
+            s.endsAt = Date(2);
+            s.pausedAt = Date(1);
+        })),
+        R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":2,"pausedAt":1,"title":"Tea",)"
+        R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})");
+    EXPECT_EQ(platform::encodedJson(ClockActivityAttributes{.noteName = "n"}), R"({"noteName":"n"})");
+}
+
+TEST(ClockEncoding, RoundTripsEveryModeAndRunState) {
+    for (const auto& [mode, rawMode] : platform::RawTextEnumTraits<Mode>::values) {
+        for (const auto& [runState, rawRunState] : platform::RawTextEnumTraits<RunState>::values) {
+            const State state = with([&](State& s) {
+                s.mode = mode;
+                s.runState = runState;
+                s.endsAt = Date(787654621.125);
+                s.detail = "";
+            });
+            EXPECT_EQ(roundTripped(state), state) << rawMode << " " << rawRunState;
+        }
+    }
+    EXPECT_EQ(roundTripped(with([](State& s) { s.pausedAt = Date(-1e-300); })),
+              with([](State& s) { s.pausedAt = Date(-1e-300); }));
+}
+
+struct PairCase {
+    const char* name;
+    State a;
+    State b;
+    bool equal;
+};
+
+class ClockEquality : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(ClockEquality, EqualStatesHashAlike) {
+    const auto& c = GetParam();
+    EXPECT_EQ(c.a == c.b, c.equal);
+    if (c.equal) {
+        EXPECT_EQ(platform::hashValue(c.a), platform::hashValue(c.b));
+    } else {
+        EXPECT_NE(platform::hashValue(c.a), platform::hashValue(c.b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockEquality,
+    ::testing::Values(
+        PairCase{"Same", timer, timer, true},
+        PairCase{"PausedAtAbsentAndPresent", timer, with([](State& s) { s.pausedAt = Date(787654400); }),
+                 false},
+        PairCase{"SameDateAsEndsAtOrAsPausedAt", with([](State& s) { s.endsAt = Date(787654400); }),
+                 with([](State& s) { s.pausedAt = Date(787654400); }), false},
+        PairCase{"Mode", timer, with([](State& s) { s.mode = Mode::pomodoro; }), false},
+        PairCase{"RunState", timer, with([](State& s) { s.runState = RunState::paused; }), false},
+        PairCase{"DetailAndFinishedTextSwapped", timer, with([](State& s) {
+                     s.detail = "Tea is ready";
+                     s.finishedText = "Green tea, 5 minutes";
+                 }),
+                 false},
+        PairCase{"CanonicallyEquivalentTitle", with([](State& s) { s.title = "Th\xC3\xA9"; }),
+                 with([](State& s) { s.title = "The\xCC\x81"; }), true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ClockHash, FeedsFieldsInOrderWithOptionalMarkers) {
+    const State state = with([](State& s) {
+        s.mode = Mode::stopwatch;
+        s.runState = RunState::paused;
+        s.pausedAt = Date(787654400);
+    });
+    platform::Hasher expected(5);
+    platform::Text::hashUTF8("stopwatch", expected);
+    platform::Text::hashUTF8("paused", expected);
+    state.startedAt.hash(expected);
+    expected.combine(std::uint8_t{0});
+    expected.combine(std::uint8_t{1});
+    state.pausedAt->hash(expected);
+    for (const Text* text : {&state.title, &state.detail, &state.finishedText})
+        text->hash(expected);
+
+    platform::Hasher actual(5);
+    state.hash(actual);
+    EXPECT_EQ(actual.finalize(), expected.finalize());
+}
+
+TEST(ClockEnumerations, RawTextsMapBothWaysAndHashAsTexts) {
+    const auto check = [](auto value, std::string_view raw) {
+        using E = decltype(value);
+        EXPECT_EQ(platform::rawValue(value), raw);
+        EXPECT_EQ(platform::rawTextEnumFrom<E>(raw), value);
+        platform::Hasher fromValue(3), fromText(3);
+        platform::hashRawValue(value, fromValue);
+        Text(raw).hash(fromText);
+        EXPECT_EQ(fromValue.finalize(), fromText.finalize()) << raw;
+    };
+    check(Mode::timer, "timer");
+    check(Mode::stopwatch, "stopwatch");
+    check(Mode::pomodoro, "pomodoro");
+    check(RunState::running, "running");
+    check(RunState::paused, "paused");
+    check(RunState::finished, "finished");
+    EXPECT_EQ(platform::rawTextEnumFrom<RunState>("stopped"), std::nullopt);
+}
+
+} // namespace
+} // namespace tessary::model

@@ -1,0 +1,217 @@
+#include "decoding.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/hasher.h"
+
+#include <gtest/gtest.h>
+
+namespace tessary::model {
+namespace {
+
+using namespace testing;
+using namespace std::string_literals;
+using Kind = platform::DecodingError::Kind;
+using State = RecordingActivityAttributes::ContentState;
+using Phase = State::Phase;
+
+const State recording{
+    .phase = Phase::recording, .startedAt = Date(787654321), .statusText = "Recording", .stopTitle = "Stop"};
+
+TEST(RecordingContentState, DecodesWithClockStoppedAtAbsentPresentOrNull) {
+    const std::string head =
+        R"({"stopTitle":"Stop","statusText":"Recording","phase":"recording","startedAt":787654321)";
+    EXPECT_EQ(decoded<State>(head + "}"), recording);
+    EXPECT_EQ(decoded<State>(head + R"(,"clockStoppedAt":null})"), recording);
+    EXPECT_EQ(decoded<State>(head + R"(,"clockStoppedAt":787654999.5,"color":"red"})").clockStoppedAt,
+              Date(787654999.5));
+}
+
+class RecordingContentStateFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RecordingContentStateFailure, FailsWholeWithKindAndPath) {
+    const auto error = decodingError<State>(GetParam().json);
+    ASSERT_TRUE(error) << "decoded";
+    EXPECT_EQ(error->kind(), GetParam().kind) << error->debugDescription();
+    EXPECT_EQ(error->codingPath(), GetParam().path);
+}
+
+std::string withMember(const std::string& member) {
+    return R"({"phase":"recording","startedAt":787654321,"statusText":"Recording",)" + member + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordingContentStateFailure,
+    ::testing::Values(FailureCase{"MissingStopTitle",
+                                  withMember(R"("clockStoppedAt":787654999)"),
+                                  Kind::keyNotFound,
+                                  {"contentState", "stopTitle"}},
+                      FailureCase{"CapitalisedPhase",
+                                  R"({"phase":"Recording","startedAt":1,"statusText":"","stopTitle":""})",
+                                  Kind::dataCorrupted,
+                                  {"contentState", "phase"}},
+                      FailureCase{"PhaseFromTheClock",
+                                  R"({"phase":"paused","startedAt":1,"statusText":"","stopTitle":""})",
+                                  Kind::dataCorrupted,
+                                  {"contentState", "phase"}},
+                      FailureCase{"EmptyPhase",
+                                  R"({"phase":"","startedAt":1,"statusText":"","stopTitle":""})",
+                                  Kind::dataCorrupted,
+                                  {"contentState", "phase"}},
+                      FailureCase{"PhaseWithSpace",
+                                  R"({"phase":"saved ","startedAt":1,"statusText":"","stopTitle":""})",
+                                  Kind::dataCorrupted,
+                                  {"contentState", "phase"}},
+                      FailureCase{"PhaseAsNumber",
+                                  R"({"phase":0,"startedAt":1,"statusText":"","stopTitle":""})",
+                                  Kind::typeMismatch,
+                                  {"contentState", "phase"}},
+                      FailureCase{"MissingStartedAt",
+                                  R"({"phase":"saved","statusText":"","stopTitle":""})",
+                                  Kind::keyNotFound,
+                                  {"contentState", "startedAt"}},
+                      FailureCase{"NullStartedAt",
+                                  R"({"phase":"saved","startedAt":null,"statusText":"","stopTitle":""})",
+                                  Kind::valueNotFound,
+                                  {"contentState", "startedAt"}},
+                      FailureCase{"ClockStoppedAtAsString",
+                                  withMember(R"("clockStoppedAt":"2025-12-17T08:52:01Z","stopTitle":"")"),
+                                  Kind::typeMismatch,
+                                  {"contentState", "clockStoppedAt"}},
+                      FailureCase{"ClockStoppedAtAsBool",
+                                  withMember(R"("clockStoppedAt":false,"stopTitle":"")"),
+                                  Kind::typeMismatch,
+                                  {"contentState", "clockStoppedAt"}},
+                      FailureCase{"NullStopTitle",
+                                  withMember(R"("stopTitle":null)"),
+                                  Kind::valueNotFound,
+                                  {"contentState", "stopTitle"}},
+                      FailureCase{"NumberStatusText",
+                                  R"({"phase":"saved","startedAt":1,"statusText":7,"stopTitle":""})",
+                                  Kind::typeMismatch,
+                                  {"contentState", "statusText"}},
+                      FailureCase{"NotAnObject", R"(["recording"])", Kind::typeMismatch, {"contentState"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(RecordingAttributes, DecodeByExactKeysAndIgnoreOthers) {
+    const auto attributes = decoded<RecordingActivityAttributes>(
+        R"({"noteID":"N1","color":"red","noteName":"Lecture 12\/3"})", "attributes");
+    EXPECT_EQ(attributes.noteName, Text("Lecture 12/3"));
+    EXPECT_EQ(attributes.noteID, Text("N1"));
+
+    const auto error =
+        decodingError<RecordingActivityAttributes>(R"({"noteName":"x","noteId":"N1"})", "attributes");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::keyNotFound);
+    EXPECT_EQ(error->codingPath(), (std::vector<std::string>{"attributes", "noteID"}));
+}
+
+TEST(RecordingEncoding, WritesMembersInOrderAndLeavesAbsentDatesOut) {
+    EXPECT_EQ(platform::encodedJson(recording),
+              R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
+    State stopped = recording;
+    stopped.phase = Phase::stopped;
+    stopped.clockStoppedAt = Date(787654999.5);
+    EXPECT_EQ(platform::encodedJson(stopped),
+              R"({"phase":"stopped","startedAt":787654321,)"
+              R"("clockStoppedAt":787654999.5,"statusText":"Recording","stopTitle":"Stop"})");
+    EXPECT_EQ(platform::encodedJson(RecordingActivityAttributes{.noteName = "a/b", .noteID = "N"}),
+              R"({"noteName":"a/b","noteID":"N"})");
+}
+
+TEST(RecordingEncoding, RoundTripsEveryPhaseAndAnyText) {
+    for (const auto& [phase, raw] : platform::RawTextEnumTraits<Phase>::values) {
+        State state = recording;
+        state.phase = phase;
+        state.clockStoppedAt = Date(-0.25);
+        state.statusText = "\"quoted\"\n\0 caf\xC3\xA9 \xF0\x9F\x8E\x99"s;
+        EXPECT_EQ(roundTripped(state), state) << raw;
+        EXPECT_EQ(roundTripped(state).statusText.utf8(), state.statusText.utf8());
+    }
+}
+
+struct PairCase {
+    const char* name;
+    State a;
+    State b;
+    bool equal;
+};
+
+State with(auto change) {
+    State state = recording;
+    change(state);
+    return state;
+}
+
+class RecordingEquality : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(RecordingEquality, EqualStatesHashAlike) {
+    const auto& c = GetParam();
+    EXPECT_EQ(c.a == c.b, c.equal);
+    if (c.equal)
+        EXPECT_EQ(platform::hashValue(c.a), platform::hashValue(c.b));
+    else
+        EXPECT_NE(platform::hashValue(c.a), platform::hashValue(c.b));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordingEquality,
+    ::testing::Values(
+        PairCase{"Same", recording, recording, true},
+        PairCase{"ClockStoppedAtAbsentAndPresent", recording,
+                 with([](State& s) { s.clockStoppedAt = Date(787654999); }), false},
+        PairCase{"ClockStoppedAtAtDifferentInstants", with([](State& s) { s.clockStoppedAt = Date(1); }),
+                 with([](State& s) { s.clockStoppedAt = Date(2); }), false},
+        PairCase{"ClockStoppedAtAsPositiveAndNegativeZero",
+                 with([](State& s) { s.clockStoppedAt = Date(0.0); }),
+                 with([](State& s) { s.clockStoppedAt = Date(-0.0); }), true},
+        PairCase{"ClockStoppedAtZeroIsNotAbsent", recording,
+                 with([](State& s) { s.clockStoppedAt = Date(0.0); }), false},
+        PairCase{"Phase", recording, with([](State& s) { s.phase = Phase::interrupted; }), false},
+        PairCase{"StartedAt", recording, with([](State& s) { s.startedAt = Date(787654321.5); }), false},
+        PairCase{"PrecomposedAndCombiningAccent", with([](State& s) { s.statusText = "Enregistr\xC3\xA9"; }),
+                 with([](State& s) { s.statusText = "Enregistre\xCC\x81"; }), true},
+        PairCase{"TextsSwapped", with([](State& s) {
+                     s.statusText = "Stop";
+                     s.stopTitle = "Recording";
+                 }),
+                 recording, false},
+        PairCase{"TextBoundaryMoved", with([](State& s) {
+                     s.statusText = "Recordin";
+                     s.stopTitle = "gStop";
+                 }),
+                 recording, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(RecordingHash, FeedsFieldsInOrderWithOptionalMarkers) {
+    State state = recording;
+    state.clockStoppedAt = Date(787654999.5);
+    platform::Hasher expected(11);
+    platform::Text::hashUTF8("recording", expected);
+    state.startedAt.hash(expected);
+    expected.combine(std::uint8_t{1});
+    state.clockStoppedAt->hash(expected);
+    state.statusText.hash(expected);
+    state.stopTitle.hash(expected);
+
+    platform::Hasher actual(11);
+    state.hash(actual);
+    EXPECT_EQ(actual.finalize(), expected.finalize());
+}
+
+TEST(RecordingPhase, RawTextsMapBothWaysAndHashAsTexts) {
+    const std::array<std::pair<Phase, std::string_view>, 4> expected{{{Phase::recording, "recording"},
+                                                                      {Phase::interrupted, "interrupted"},
+                                                                      {Phase::stopped, "stopped"},
+                                                                      {Phase::saved, "saved"}}};
+    for (const auto& [phase, raw] : expected) {
+        EXPECT_EQ(platform::rawValue(phase), raw);
+        EXPECT_EQ(platform::rawTextEnumFrom<Phase>(raw), phase);
+        platform::Hasher fromPhase(3), fromText(3);
+        platform::hashRawValue(phase, fromPhase);
+        Text(raw).hash(fromText);
+        EXPECT_EQ(fromPhase.finalize(), fromText.finalize());
+    }
+    EXPECT_EQ(platform::rawTextEnumFrom<Phase>("Recording"), std::nullopt);
+}
+
+} // namespace
+} // namespace tessary::model
