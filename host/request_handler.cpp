@@ -55,8 +55,8 @@ std::vector<Presentation> requestedPresentations(const JsonDecoder::Keyed& reque
 
 } // namespace
 
-RequestHandler::RequestHandler(const platform::TupleWidget& bundle, Clock clock)
-    : bundle_(bundle), clock_(std::move(clock)) {
+RequestHandler::RequestHandler(platform::TupleWidget bundle, Clock clock)
+    : bundle_(std::move(bundle)), clock_(std::move(clock)) {
 }
 
 std::string RequestHandler::overlongAnswer() {

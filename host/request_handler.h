@@ -21,7 +21,7 @@ class RequestHandler {
 public:
     using Clock = std::function<platform::Date()>;
 
-    explicit RequestHandler(const platform::TupleWidget& bundle, Clock clock = platform::Date::now);
+    explicit RequestHandler(platform::TupleWidget bundle, Clock clock = platform::Date::now);
 
     [[nodiscard]] std::string answer(std::string_view line);
     // The answer to a line longer than maxRequestLength.
@@ -31,7 +31,7 @@ private:
     void answerViews(platform::JsonWriter& writer, simdjson::dom::element request);
     void answerIntent(platform::JsonWriter& writer, simdjson::dom::element request);
 
-    const platform::TupleWidget& bundle_;
+    platform::TupleWidget bundle_;
     Clock clock_;
     platform::JsonParser parser_;
 };
