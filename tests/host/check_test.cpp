@@ -1,0 +1,241 @@
+#include "host/check_command.h"
+#include "host/command_line.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/hasher.h"
+#include "platform/json_document.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessary::host {
+namespace {
+
+const std::string recordingAttributes = R"({"noteID":"N1","noteName":"Lecture notes 12\/3"})";
+const std::string recordingState =
+    R"({"statusText":"Recording","phase":"recording","stopTitle":"Stop","startedAt":787654321})";
+
+std::string recordingFile(const std::string& extra = "") {
+    return R"({"attributesType":"RecordingActivityAttributes","attributes":)" + recordingAttributes
+           + R"(,"contentState":)" + recordingState + extra + "}";
+}
+
+std::string clockFile(const std::string& dates) {
+    return R"({"attributesType":"ClockActivityAttributes","contentState":{"mode":"timer","runState":"running",)"
+           R"("startedAt":787654321,"title":"Tea","detail":"","finishedText":"Done")"
+           + dates + "}}";
+}
+
+// The members of one reported line, as JSON texts (strings keep their quotes).
+struct Report {
+    bool ok = false;
+    std::string attributes, contentState, hash, errorKind;
+    std::vector<std::string> codingPath, warnings;
+    bool hasAttributes = false, hasContentState = false;
+};
+
+Report reported(const std::string& bytes) {
+    platform::JsonParser parser;
+    const CheckedFile checked = checkActivityFile("f.json", bytes, parser);
+    platform::JsonParser lineParser;
+    const auto line = lineParser.parse(checked.line).get_object().value_unsafe();
+    Report report;
+    report.ok = line["ok"].get_bool().value_unsafe();
+    EXPECT_EQ(report.ok, checked.ok);
+    EXPECT_EQ(std::string_view(line["file"].get_string().value_unsafe()), "f.json");
+    if (auto attributes = line["attributes"]; !attributes.error()) {
+        report.hasAttributes = true;
+        report.attributes = simdjson::minify(attributes.value_unsafe());
+    }
+    if (auto state = line["contentState"]; !state.error()) {
+        report.hasContentState = true;
+        report.contentState = simdjson::minify(state.value_unsafe());
+        report.hash = std::string(line["contentStateHash"].get_string().value_unsafe());
+    }
+    if (report.ok) {
+        const simdjson::dom::array warnings = line["warnings"].get_array().value_unsafe();
+        for (const auto warning : warnings)
+            report.warnings.emplace_back(warning.get_string().value_unsafe());
+    } else {
+        const simdjson::dom::element error = line["error"].value_unsafe();
+        const simdjson::dom::array path = error["codingPath"].get_array().value_unsafe();
+        report.errorKind = std::string(error["kind"].get_string().value_unsafe());
+        for (const auto key : path)
+            report.codingPath.emplace_back(key.get_string().value_unsafe());
+        EXPECT_FALSE(error["debugDescription"].get_string().value_unsafe().empty());
+    }
+    return report;
+}
+
+TEST(CheckActivityFile, ReencodesBothHalvesAndHashesTheContentState) {
+    platform::Hasher::setProcessSeed(7);
+    const Report report = reported(recordingFile());
+    ASSERT_TRUE(report.ok);
+    EXPECT_EQ(report.attributes, R"({"noteName":"Lecture notes 12/3","noteID":"N1"})");
+    EXPECT_EQ(report.contentState,
+              R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
+    const auto document = platform::JsonDocument::parse(recordingState);
+    const auto state = model::RecordingActivityAttributes::ContentState::decode({document.root(), nullptr});
+    char expected[17];
+    std::snprintf(expected, sizeof expected, "%016llx",
+                  static_cast<unsigned long long>(platform::hashValue(state)));
+    EXPECT_EQ(report.hash, expected);
+    EXPECT_TRUE(report.warnings.empty());
+}
+
+TEST(CheckActivityFile, LeavesOutTheHalvesTheFileLeavesOut) {
+    const Report update =
+        reported(R"({"attributesType":"RecordingActivityAttributes","contentState":)" + recordingState + "}");
+    EXPECT_TRUE(update.ok);
+    EXPECT_FALSE(update.hasAttributes);
+    EXPECT_TRUE(update.hasContentState);
+    const Report start =
+        reported(R"({"attributesType":"ClockActivityAttributes","attributes":{"noteName":"n"},)"
+                 R"("isStale":true})");
+    EXPECT_TRUE(start.ok);
+    EXPECT_TRUE(start.hasAttributes);
+    EXPECT_FALSE(start.hasContentState);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string bytes;
+    const char* kind;
+    std::vector<std::string> codingPath;
+};
+
+class CheckFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(CheckFailure, ReportsKindAndPathFromTheTopOfTheFile) {
+    const Report report = reported(GetParam().bytes);
+    EXPECT_FALSE(report.ok);
+    EXPECT_FALSE(report.hasAttributes);
+    EXPECT_FALSE(report.hasContentState);
+    EXPECT_EQ(report.errorKind, GetParam().kind);
+    EXPECT_EQ(report.codingPath, GetParam().codingPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckFailure,
+    testing::Values(
+        FailureCase{
+            "MissingStopTitle",
+            R"({"attributesType":"RecordingActivityAttributes","contentState":{"phase":"saved","startedAt":1,)"
+            R"("statusText":""}})",
+            "keyNotFound",
+            {"contentState", "stopTitle"}},
+        FailureCase{"AttributesFailBeforeTheState",
+                    R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteName":"n"},)"
+                    R"("contentState":{}})",
+                    "keyNotFound",
+                    {"attributes", "noteID"}},
+        FailureCase{
+            "MissingAttributesType", R"({"attributes":{"noteName":"n"}})", "keyNotFound", {"attributesType"}},
+        FailureCase{"UnknownAttributesType",
+                    R"({"attributesType":"TimerActivityAttributes"})",
+                    "dataCorrupted",
+                    {"attributesType"}},
+        FailureCase{"NullContentState",
+                    R"({"attributesType":"ClockActivityAttributes","contentState":null})",
+                    "valueNotFound",
+                    {"contentState"}},
+        FailureCase{"StaleFlagAsString",
+                    R"({"attributesType":"ClockActivityAttributes","isStale":"no"})",
+                    "typeMismatch",
+                    {"isStale"}},
+        FailureCase{"TopLevelArray", "[]", "typeMismatch", {}},
+        FailureCase{"InvalidJson", recordingFile().substr(1), "dataCorrupted", {}},
+        FailureCase{"EmptyFile", "", "dataCorrupted", {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct WarningCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> fragments; // one warning per entry, each containing all of its words
+};
+
+class CheckWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(CheckWarnings, NameWhatIsLikelyToGoWrong) {
+    const Report report = reported(GetParam().bytes);
+    ASSERT_TRUE(report.ok);
+    ASSERT_EQ(report.warnings.size(), GetParam().fragments.size()) << testing::PrintToString(report.warnings);
+    for (std::size_t i = 0; i < report.warnings.size(); ++i) {
+        std::istringstream words(GetParam().fragments[i]);
+        for (std::string word; words >> word;)
+            EXPECT_NE(report.warnings[i].find(word), std::string::npos)
+                << report.warnings[i] << " lacks " << word;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckWarnings,
+    testing::Values(
+        WarningCase{"None", recordingFile(), {}},
+        WarningCase{"MisspeltStateMember",
+                    recordingFile().insert(recordingFile().find("\"phase\""), R"("stopTitel":"x",)"),
+                    {"contentState \"stopTitel\" \"stopTitle\""}},
+        WarningCase{"MisspeltFileMember",
+                    R"({"attributesType":"ClockActivityAttributes","isstale":true})",
+                    {"\"isstale\" \"isStale\""}},
+        WarningCase{"DuplicateMember",
+                    recordingFile().insert(recordingFile().find("\"phase\""), R"("phase":"saved",)"),
+                    {"contentState \"phase\" 2"}},
+        WarningCase{
+            "OversizedHalf",
+            recordingFile().replace(recordingFile().find("\"Recording\"") + 1, 9, std::string(4100, 'x')),
+            {"contentState 4096"}},
+        WarningCase{"ClockEndingAtItsStart", clockFile(R"(,"endsAt":787654321)"), {"endsAt startedAt"}},
+        WarningCase{"ClockEndingBeforeItsStart", clockFile(R"(,"endsAt":787654000)"), {"endsAt startedAt"}},
+        WarningCase{"ClockEndingAfterItsStart", clockFile(R"(,"endsAt":787654322)"), {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(CheckActivityFile, FirstOfADuplicatedMemberCounts) {
+    const Report report =
+        reported(recordingFile().insert(recordingFile().find("\"statusText\""), R"("phase":"saved",)"));
+    EXPECT_NE(report.contentState.find(R"("phase":"saved")"), std::string::npos);
+}
+
+// The command line: one line per file in order, "-" for standard input, exit 1 when any fails.
+TEST(CheckCommand, PrintsOneLinePerFileAndExitsByTheWorstResult) {
+    const std::string valid = std::string(TESSARY_SOURCE_DIR) + "/examples/recording-recording.json";
+    const std::string invalid =
+        std::string(TESSARY_SOURCE_DIR) + "/examples/invalid/recording-missing-stop-title.json";
+    for (const auto& [files, stdinText, expectedExit] :
+         {std::tuple{std::vector<std::string>{valid, "-"}, recordingFile(), 0},
+          std::tuple{std::vector<std::string>{valid, invalid, valid}, std::string(), 1},
+          std::tuple{std::vector<std::string>{"-"}, std::string("{"), 1}}) {
+        CLI::App app;
+        int exitCode = -1;
+        std::ostringstream out;
+        std::istringstream in(stdinText);
+        addCheckCommand(app, exitCode, out, in);
+        std::vector<std::string> args{"check", "--seed", "3"};
+        args.insert(args.end(), files.begin(), files.end());
+        std::vector<const char*> argv{"tessary-live-activity"};
+        for (const auto& arg : args)
+            argv.push_back(arg.c_str());
+        app.parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(exitCode, expectedExit);
+        std::istringstream lines(out.str());
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_NE(line.find("\"file\":\"" + files[count] + "\""), std::string::npos) << line;
+        EXPECT_EQ(count, files.size());
+    }
+}
+
+TEST(CheckCommand, UsageErrorsExitWithTwo) {
+    for (const std::vector<const char*>& argv :
+         {std::vector<const char*>{"tessary-live-activity", "check"},
+          std::vector<const char*>{"tessary-live-activity", "check", "/no/such/file.json"},
+          std::vector<const char*>{"tessary-live-activity", "check", "--seed", "x", "-"}}) {
+        EXPECT_EQ(runCommandLine(static_cast<int>(argv.size()), const_cast<char**>(argv.data())), 2)
+            << argv.back();
+    }
+}
+
+} // namespace
+} // namespace tessary::host
