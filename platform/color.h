@@ -30,12 +30,12 @@ public:
     static const Color white;
 
     // Color(.sRGB, red:green:blue:opacity:)
-    [[nodiscard]] static constexpr Color sRGB(double red, double green, double blue, double opacity = 1.0) {
-        return Color(RGB{red, green, blue, opacity});
+    [[nodiscard]] static constexpr Color sRGB(double r, double g, double b, double alpha = 1.0) {
+        return Color(RGB{r, g, b, alpha});
     }
     // Color(.sRGB, white:opacity:)
-    [[nodiscard]] static constexpr Color sRGBWhite(double white, double opacity = 1.0) {
-        return Color(White{white, opacity});
+    [[nodiscard]] static constexpr Color sRGBWhite(double whiteLevel, double alpha = 1.0) {
+        return Color(White{whiteLevel, alpha});
     }
 
     // Color.opacity(_:): the same colour with its opacity multiplied by `factor`.
