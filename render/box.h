@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/view_nodes.h"
+#include "render/geometry.h"
+#include "render/rgba.h"
+#include "render/shaped_text.h"
+#include "render/symbols.h"
+#include "render/text_layout.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tessary::render {
+
+// A view description with its environment applied: every box knows its own font, colour and limits,
+// and the modifiers that only set the environment are gone. Boxes live in one vector, the root first;
+// a box names its children by their index.
+using BoxIndex = std::uint32_t;
+
+enum class Axis { horizontal, vertical };
+enum class StackAlignment { start, center, end }; // top/leading, center, bottom/trailing
+
+struct StackBox {
+    Axis axis;                // controls the direction children follow one another
+    StackAlignment alignment; // controls where children sit across that direction
+    double spacing;           // controls the gap between neighbours
+    std::vector<BoxIndex> children;
+};
+
+struct TextBox {
+    std::shared_ptr<const ShapedText> shaped;
+    TextLayoutRules rules;
+    Rgba color;
+    ui::TextAlignment alignment;              // controls where the lines sit within the text's width
+    std::optional<ui::TextNode::Timer> timer; // the timer whose moment `shaped` shows
+};
+
+struct SymbolBox {
+    const Symbol* symbol; // none: a name the renderer does not know
+    double pointSize;     // controls the symbol's size, from the font in effect
+    Rgba color;
+    bool resizable; // controls whether it takes the size it is offered
+};
+
+struct AssetBox {
+    std::string name;
+    std::optional<std::string_view> svg; // none: the bundle has no such image
+    Size naturalSize;
+    bool resizable;
+};
+
+struct ShapeBox {
+    ui::ShapeNode shape;
+    Rgba color;
+    std::optional<double> strokeWidth; // set: a stroke kept inside the outline; none: a fill
+};
+
+struct PaddingBox {
+    double top, leading, bottom, trailing;
+    BoxIndex content;
+};
+
+struct FrameBox {
+    ui::View::FrameArguments frame;
+    BoxIndex content;
+};
+
+struct FixedSizeBox {
+    bool horizontal, vertical;
+    BoxIndex content;
+};
+
+// overlay and background: a layer sized to its subject and aligned over it.
+struct LayerBox {
+    BoxIndex content;
+    BoxIndex layer;
+    ui::Alignment alignment;
+    bool inFront; // controls overlay (true) or background (false)
+};
+
+struct ClipBox {
+    ui::ShapeNode shape;
+    BoxIndex content;
+};
+
+struct BlurBox {
+    double radius;
+    BoxIndex content;
+};
+
+struct OpacityBox {
+    double value;
+    BoxIndex content;
+};
+
+struct Box {
+    std::variant<StackBox, TextBox, SymbolBox, AssetBox, ShapeBox, PaddingBox, FrameBox, FixedSizeBox,
+                 LayerBox, ClipBox, BlurBox, OpacityBox>
+        kind;
+};
+
+// A view resolved at one moment: its boxes and what it asks of the presentation around it.
+struct ResolvedView {
+    std::vector<Box> boxes;             // the root is boxes[0]
+    std::optional<Rgba> backgroundTint; // from activityBackgroundTint: the colour of the panel behind it
+};
+
+// The environment that views inherit until a modifier nearer to them sets a value again.
+struct Environment {
+    ui::Font font{};                    // controls the font of texts and symbols
+    bool monospacedDigit = false;       // controls digits of equal width
+    std::optional<Rgba> foreground;     // controls the colour of texts, symbols and unfilled shapes
+    Rgba defaultForeground{1, 1, 1, 1}; // the colour used while no foreground style is set
+    std::optional<int> lineLimit;       // controls the most lines of a text
+    double minimumScaleFactor = 1;      // controls how far texts may shrink before they are cut
+    ui::TextAlignment textAlignment = ui::TextAlignment::leading; // controls the lines' alignment
+};
+
+// Applies the environment to the view at `at`, the moment its timer texts show.
+[[nodiscard]] ResolvedView resolveView(const ui::View& view, platform::Date at,
+                                       const Environment& environment = {});
+
+// A short name of a box for listings: "HStack", "Text \"Hi\"", "Image(systemName: timer)", "padding", ...
+[[nodiscard]] std::string boxName(const ResolvedView& view, BoxIndex index);
+
+} // namespace tessary::render

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/view_nodes.h"
+#include "render/font_face.h"
+#include "render/geometry.h"
+#include "render/layout.h"
+#include "render/rgba.h"
+#include "render/shape_path.h"
+#include "render/symbols.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tessary::render {
+
+// A shape painted with a fill, or with a stroke kept inside its outline.
+struct DrawShape {
+    ShapeGeometry geometry;
+    Rgba color;
+    std::optional<double> strokeWidth; // controls stroke (set) or fill (none)
+    friend bool operator==(const DrawShape&, const DrawShape&) = default;
+};
+
+// One line of text, placed by its baseline.
+struct DrawText {
+    enum class Anchor { start, middle, end };
+    // A character's horizontal cell, for texts whose digits must keep their tabular width in writers
+    // that cannot turn on the font's tabular figures.
+    struct Cell {
+        std::string text;
+        double center; // in points from the canvas origin
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+    std::string text;   // the characters shown, with "…" when the line was cut
+    FontWeight weight;  // controls the face
+    double fontSize;    // controls the size in points, after any scaling down
+    bool tabularDigits; // controls digits of equal width
+    Rgba color;
+    Point anchor;                             // the baseline point the anchor names
+    Anchor anchorKind;                        // controls whether `anchor` is the line's start, middle or end
+    Rect box;                                 // the frame the layout gave the whole text
+    std::vector<Cell> cells;                  // every character's cell when `tabularDigits`; empty otherwise
+    std::optional<ui::TextNode::Timer> timer; // the live timer the text shows, if it is one
+    friend bool operator==(const DrawText&, const DrawText&) = default;
+};
+
+// A symbol, drawn in a colour, or an image asset, stretched to the frame.
+struct DrawImage {
+    struct SymbolImage {
+        const Symbol* symbol;
+        Rgba color;
+        friend bool operator==(const SymbolImage&, const SymbolImage&) = default;
+    };
+    struct AssetImage {
+        std::string name;
+        std::string_view svg; // the asset's SVG text, which lives as long as the process
+        friend bool operator==(const AssetImage&, const AssetImage&) = default;
+    };
+    Rect frame;
+    std::variant<SymbolImage, AssetImage> source;
+    friend bool operator==(const DrawImage&, const DrawImage&) = default;
+};
+
+// Groups: every Begin… is closed by one EndGroup; what lies between is drawn clipped, faded or blurred.
+struct BeginClip {
+    ShapeGeometry shape;
+    friend bool operator==(const BeginClip&, const BeginClip&) = default;
+};
+struct BeginOpacity {
+    double opacity;
+    friend bool operator==(const BeginOpacity&, const BeginOpacity&) = default;
+};
+struct BeginBlur {
+    double radius; // the toolkit's blur radius; a Gaussian of deviation radius / 2
+    Rect bounds;   // where the blurred content may reach
+    friend bool operator==(const BeginBlur&, const BeginBlur&) = default;
+};
+struct EndGroup {
+    friend bool operator==(const EndGroup&, const EndGroup&) = default;
+};
+
+using DrawCommand =
+    std::variant<DrawShape, DrawText, DrawImage, BeginClip, BeginOpacity, BeginBlur, EndGroup>;
+
+// Everything a picture shows, back to front; every writer walks this list once.
+using DrawList = std::vector<DrawCommand>;
+
+// A drawing with the size of its canvas.
+struct Picture {
+    Size size;
+    DrawList commands;
+};
+
+// The commands that draw a layout, with its origin moved to `origin`.
+[[nodiscard]] DrawList drawList(const Layout& layout, Point origin = {});
+
+} // namespace tessary::render

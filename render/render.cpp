@@ -1,0 +1,36 @@
+#include "render/render.h"
+
+#include "render/png_writer.h"
+#include "render/svg_writer.h"
+
+namespace tessary::render {
+
+std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
+    if (name == "svg")
+        return ImageFormat::svg;
+    if (name == "png")
+        return ImageFormat::png;
+    return std::nullopt;
+}
+
+std::string encodePicture(const Picture& picture, const EncodeOptions& options) {
+    return options.format == ImageFormat::png ? writePng(picture, options.pngScale) : writeSvg(picture);
+}
+
+std::string renderPresentation(const ui::View& view, platform::Presentation presentation, platform::Date at,
+                               const EncodeOptions& options) {
+    return encodePicture(presentationPicture(view, presentation, at), options);
+}
+
+std::string renderExpandedIsland(const ExpandedRegions& regions, platform::Date at,
+                                 const EncodeOptions& options) {
+    return encodePicture(expandedIslandPicture(regions, at), options);
+}
+
+std::string renderCompactIsland(const std::optional<ui::View>& leading,
+                                const std::optional<ui::View>& trailing, platform::Date at,
+                                const EncodeOptions& options) {
+    return encodePicture(compactIslandPicture(leading, trailing, at), options);
+}
+
+} // namespace tessary::render

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/activity_configuration.h"
+#include "platform/date.h"
+#include "platform/view.h"
+#include "render/presentation.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessary::render {
+
+enum class ImageFormat { svg, png };
+
+// "svg" or "png".
+[[nodiscard]] std::optional<ImageFormat> imageFormatNamed(std::string_view name);
+
+// How a picture is written.
+struct EncodeOptions {
+    ImageFormat format = ImageFormat::svg; // controls SVG text or PNG bytes
+    double pngScale = 3;                   // controls the pixels per point of a PNG
+};
+
+// The picture as an SVG document, or as a PNG rasterized from that document. Throws RenderError when
+// a font or the rasterizer fails.
+[[nodiscard]] std::string encodePicture(const Picture& picture, const EncodeOptions& options = {});
+
+// One presentation of an activity, at the moment `at` (which the timer texts show), as a file's bytes.
+[[nodiscard]] std::string renderPresentation(const ui::View& view, platform::Presentation presentation,
+                                             platform::Date at, const EncodeOptions& options = {});
+// A whole expanded Dynamic Island from its three regions.
+[[nodiscard]] std::string renderExpandedIsland(const ExpandedRegions& regions, platform::Date at,
+                                               const EncodeOptions& options = {});
+// A whole compact Dynamic Island from its two pieces.
+[[nodiscard]] std::string renderCompactIsland(const std::optional<ui::View>& leading,
+                                              const std::optional<ui::View>& trailing, platform::Date at,
+                                              const EncodeOptions& options = {});
+
+} // namespace tessary::render

@@ -1,0 +1,48 @@
+#include "render/render_plugin.h"
+
+#include <exception>
+
+namespace tessary::render {
+namespace {
+
+template <class Render> bool guarded(std::string& out, std::string& error, Render&& render) {
+    try {
+        out = render();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "the renderer failed";
+    }
+    return false;
+}
+
+bool presentationEntry(const ui::View& view, platform::Presentation presentation, platform::Date at,
+                       const EncodeOptions& options, std::string& out, std::string& error) {
+    return guarded(out, error, [&] { return renderPresentation(view, presentation, at, options); });
+}
+
+bool expandedEntry(const ExpandedRegions& regions, platform::Date at, const EncodeOptions& options,
+                   std::string& out, std::string& error) {
+    return guarded(out, error, [&] { return renderExpandedIsland(regions, at, options); });
+}
+
+bool compactEntry(const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing,
+                  platform::Date at, const EncodeOptions& options, std::string& out, std::string& error) {
+    return guarded(out, error, [&] { return renderCompactIsland(leading, trailing, at, options); });
+}
+
+constexpr PluginApi api{
+    .version = pluginApiVersion,
+    .renderPresentation = presentationEntry,
+    .renderExpandedIsland = expandedEntry,
+    .renderCompactIsland = compactEntry,
+};
+
+} // namespace
+} // namespace tessary::render
+
+extern "C" __attribute__((visibility("default"))) const tessary::render::PluginApi*
+tessary_render_plugin_api(int version) {
+    return version == tessary::render::pluginApiVersion ? &tessary::render::api : nullptr;
+}

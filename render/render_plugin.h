@@ -1,0 +1,53 @@
+#pragma once
+
+// The renderer as a module that the host opens only when it has to draw: libtessary-render.so, built
+// beside the tessary-live-activity executable. Starting the extension thus loads none of HarfBuzz,
+// FreeType, cairo or librsvg. The module holds its own copy of the platform code, built from the same
+// sources with the same compiler, so views pass between the two as they are.
+//
+//   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+//   auto* entry = reinterpret_cast<tessary::render::PluginEntry>(dlsym(module,
+//   tessary::render::pluginEntryName)); const tessary::render::PluginApi* api = entry ?
+//   entry(tessary::render::pluginApiVersion) : nullptr; std::string out, error; if (!api ||
+//   !api->renderPresentation(view, presentation, at, {.format = ImageFormat::png}, out, error)) ...
+//
+// Every function answers true with the file's bytes in `out`, or false with a one-line message in
+// `error`; no exception leaves the module. The module is never closed once opened.
+
+#include "platform/activity_configuration.h"
+#include "platform/date.h"
+#include "platform/view.h"
+#include "render/presentation.h"
+#include "render/render.h"
+
+#include <optional>
+#include <string>
+
+namespace tessary::render {
+
+// Raised whenever a member of PluginApi changes.
+inline constexpr int pluginApiVersion = 1;
+
+struct PluginApi {
+    int version; // pluginApiVersion of the module
+
+    // One presentation of an activity (render/render.h: renderPresentation).
+    bool (*renderPresentation)(const ui::View& view, platform::Presentation presentation, platform::Date at,
+                               const EncodeOptions& options, std::string& out, std::string& error);
+    // A whole expanded Dynamic Island from its three regions (render/render.h: renderExpandedIsland).
+    bool (*renderExpandedIsland)(const ExpandedRegions& regions, platform::Date at,
+                                 const EncodeOptions& options, std::string& out, std::string& error);
+    // A whole compact Dynamic Island from its two pieces (render/render.h: renderCompactIsland).
+    bool (*renderCompactIsland)(const std::optional<ui::View>& leading,
+                                const std::optional<ui::View>& trailing, platform::Date at,
+                                const EncodeOptions& options, std::string& out, std::string& error);
+};
+
+// The module's one exported symbol: the API when `version` is the module's pluginApiVersion, else null.
+using PluginEntry = const PluginApi* (*)(int version);
+inline constexpr const char* pluginEntryName = "tessary_render_plugin_api";
+inline constexpr const char* pluginFileName = "libtessary-render.so";
+
+} // namespace tessary::render
+
+extern "C" const tessary::render::PluginApi* tessary_render_plugin_api(int version);

@@ -1,0 +1,389 @@
+#include "render/svg_writer.h"
+
+#include "render/svg_asset.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace tessary::render {
+namespace {
+
+// Stands for the document's id prefix until the document is complete; escaped text never holds it.
+constexpr char idMark = '\x01';
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::round(value * 1000) / 1000;
+    if (value == 0)
+        value = 0; // no "-0"
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    std::string_view text(buffer, result.ptr - buffer);
+    while (text.back() == '0')
+        text.remove_suffix(1);
+    if (text.back() == '.')
+        text.remove_suffix(1);
+    out += text;
+}
+
+std::string number(double value) {
+    std::string s;
+    appendNumber(s, value);
+    return s;
+}
+
+void appendHex(std::string& out, double unit) {
+    constexpr char digits[] = "0123456789abcdef";
+    const int v = static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255));
+    out += digits[v >> 4];
+    out += digits[v & 15];
+}
+
+// ` fill="#rrggbb"` and, below full opacity, ` fill-opacity="a"`.
+void appendPaint(std::string& out, std::string_view property, const Rgba& color) {
+    out += ' ';
+    out += property;
+    out += "=\"#";
+    appendHex(out, color.red);
+    appendHex(out, color.green);
+    appendHex(out, color.blue);
+    out += '"';
+    if (color.alpha < 1) {
+        out += ' ';
+        out += property;
+        out += "-opacity=\"";
+        appendNumber(out, color.alpha);
+        out += '"';
+    }
+}
+
+void appendPathData(std::string& out, const Path& path) {
+    const auto point = [&](Point p) {
+        appendNumber(out, p.x);
+        out += ' ';
+        appendNumber(out, p.y);
+    };
+    for (const PathElement& e : path) {
+        switch (e.kind) {
+        case PathElement::Kind::move:
+            out += 'M';
+            point(e.to);
+            break;
+        case PathElement::Kind::line:
+            out += 'L';
+            point(e.to);
+            break;
+        case PathElement::Kind::cubic:
+            out += 'C';
+            point(e.control1);
+            out += ' ';
+            point(e.control2);
+            out += ' ';
+            point(e.to);
+            break;
+        case PathElement::Kind::close:
+            out += 'Z';
+            break;
+        }
+    }
+}
+
+void appendId(std::string& out, std::string_view kind, int serial) {
+    out += idMark;
+    out += '-';
+    out += kind;
+    out += std::to_string(serial);
+}
+
+// The asset's own ids, and the references to them, take the document's prefix.
+std::string prefixedAssetContent(std::string_view content) {
+    std::string out;
+    out.reserve(content.size() + 64);
+    for (std::size_t i = 0; i < content.size();) {
+        bool matched = false;
+        for (std::string_view marker :
+             {std::string_view("id=\""), std::string_view("url(#"), std::string_view("href=\"#")}) {
+            if (content.substr(i, marker.size()) == marker) {
+                out += marker;
+                out += idMark;
+                out += "-a-";
+                i += marker.size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            out += content[i++];
+    }
+    return out;
+}
+
+class SvgWriter {
+public:
+    explicit SvgWriter(std::string& out) : out_(out) {}
+
+    void write(const DrawShape& shape) {
+        const bool stroke = shape.strokeWidth.has_value();
+        const ShapeGeometry geometry =
+            stroke ? insetShape(shape.geometry, *shape.strokeWidth / 2) : shape.geometry;
+        out_ += "<path d=\"";
+        appendPathData(out_, shapePath(geometry));
+        out_ += '"';
+        if (stroke) {
+            out_ += " fill=\"none\"";
+            appendPaint(out_, "stroke", shape.color);
+            out_ += " stroke-width=\"";
+            appendNumber(out_, *shape.strokeWidth);
+            out_ += '"';
+        } else {
+            appendPaint(out_, "fill", shape.color);
+        }
+        out_ += "/>\n";
+    }
+
+    void write(const DrawText& text) {
+        out_ += "<text x=\"";
+        appendNumber(out_, text.anchor.x);
+        out_ += "\" y=\"";
+        appendNumber(out_, text.anchor.y);
+        out_ += "\" font-family=\"Inter\" font-size=\"";
+        appendNumber(out_, text.fontSize);
+        out_ += text.weight == FontWeight::semibold ? "\" font-weight=\"600\"" : "\" font-weight=\"400\"";
+        appendPaint(out_, "fill", text.color);
+        if (text.anchorKind != DrawText::Anchor::start)
+            out_ += text.anchorKind == DrawText::Anchor::middle ? " text-anchor=\"middle\""
+                                                                : " text-anchor=\"end\"";
+        if (text.tabularDigits)
+            out_ += " style=\"font-variant-numeric:tabular-nums\"";
+        out_ += " xml:space=\"preserve\" data-box=\"";
+        appendNumber(out_, text.box.x);
+        out_ += ' ';
+        appendNumber(out_, text.box.y);
+        out_ += ' ';
+        appendNumber(out_, text.box.width);
+        out_ += ' ';
+        appendNumber(out_, text.box.height);
+        out_ += '"';
+        if (text.timer) {
+            const auto& t = *text.timer;
+            out_ +=
+                " data-timer-start=\"" + number(t.interval.lowerBound.timeIntervalSinceReferenceDate()) + '"';
+            out_ +=
+                " data-timer-end=\"" + number(t.interval.upperBound.timeIntervalSinceReferenceDate()) + '"';
+            if (t.pauseTime)
+                out_ += " data-timer-pause=\"" + number(t.pauseTime->timeIntervalSinceReferenceDate()) + '"';
+            out_ += t.countsDown ? " data-timer-counts-down=\"true\"" : " data-timer-counts-down=\"false\"";
+            out_ += t.showsHours ? " data-timer-shows-hours=\"true\"" : " data-timer-shows-hours=\"false\"";
+        }
+        out_ += '>';
+        if (text.cells.empty()) {
+            out_ += escapeXml(text.text);
+        } else {
+            for (const auto& cell : text.cells) {
+                out_ += "<tspan x=\"";
+                appendNumber(out_, cell.center);
+                out_ += "\" text-anchor=\"middle\">";
+                out_ += escapeXml(cell.text);
+                out_ += "</tspan>";
+            }
+        }
+        out_ += "</text>\n";
+    }
+
+    void write(const DrawImage& image) {
+        const Rect& f = image.frame;
+        if (const auto* symbol = std::get_if<DrawImage::SymbolImage>(&image.source)) {
+            const Symbol& s = *symbol->symbol;
+            out_ += "<g transform=\"translate(";
+            appendNumber(out_, f.x);
+            out_ += ' ';
+            appendNumber(out_, f.y);
+            out_ += ") scale(";
+            out_ += number(f.width / s.designWidth());
+            out_ += ' ';
+            out_ += number(f.height / s.designHeight());
+            out_ += ")\"";
+            appendPaint(out_, "fill", symbol->color);
+            out_ += '>';
+            for (const SymbolPath& path : s.paths) {
+                out_ += "<path d=\"";
+                out_ += path.data;
+                out_ += path.evenOdd ? "\" fill-rule=\"evenodd\"/>" : "\"/>";
+            }
+            out_ += "</g>\n";
+            return;
+        }
+        const auto& asset = std::get<DrawImage::AssetImage>(image.source);
+        const auto parsed = parseSvgAsset(asset.svg);
+        if (!parsed)
+            return;
+        out_ += "<svg x=\"";
+        appendNumber(out_, f.x);
+        out_ += "\" y=\"";
+        appendNumber(out_, f.y);
+        out_ += "\" width=\"";
+        appendNumber(out_, f.width);
+        out_ += "\" height=\"";
+        appendNumber(out_, f.height);
+        out_ += "\" viewBox=\"";
+        if (parsed->viewBox.empty())
+            out_ += "0 0 " + number(parsed->size.width) + ' ' + number(parsed->size.height);
+        else
+            out_ += escapeXml(parsed->viewBox);
+        out_ += "\" preserveAspectRatio=\"none\">";
+        out_ += prefixedAssetContent(parsed->content);
+        out_ += "</svg>\n";
+    }
+
+    void write(const BeginClip& clip) {
+        const int id = ++serial_;
+        out_ += "<clipPath id=\"";
+        appendId(out_, "c", id);
+        out_ += "\"><path d=\"";
+        appendPathData(out_, shapePath(clip.shape));
+        out_ += "\"/></clipPath>\n<g clip-path=\"url(#";
+        appendId(out_, "c", id);
+        out_ += ")\">\n";
+    }
+
+    void write(const BeginOpacity& group) {
+        out_ += "<g opacity=\"";
+        appendNumber(out_, group.opacity);
+        out_ += "\">\n";
+    }
+
+    void write(const BeginBlur& blur) {
+        const int id = ++serial_;
+        const Rect& b = blur.bounds;
+        out_ += "<filter id=\"";
+        appendId(out_, "f", id);
+        out_ += "\" filterUnits=\"userSpaceOnUse\" x=\"";
+        appendNumber(out_, b.x);
+        out_ += "\" y=\"";
+        appendNumber(out_, b.y);
+        out_ += "\" width=\"";
+        appendNumber(out_, b.width);
+        out_ += "\" height=\"";
+        appendNumber(out_, b.height);
+        out_ += "\"><feGaussianBlur stdDeviation=\"";
+        appendNumber(out_, blur.radius / 2);
+        out_ += "\"/></filter>\n<g filter=\"url(#";
+        appendId(out_, "f", id);
+        out_ += ")\">\n";
+    }
+
+    void write(const EndGroup&) { out_ += "</g>\n"; }
+
+private:
+    std::string& out_;
+    int serial_ = 0;
+};
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+std::string escapeXml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = byte(i);
+        if (c < 0x80) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    out += "\uFFFD";
+                else if (c == 0x7F)
+                    out += "\uFFFD";
+                else
+                    out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence of a character XML allows is copied; anything else is one U+FFFD.
+        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c <= 0xEF ? 3 : 0) : c >= 0xC2 ? 2 : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        char32_t cp = valid ? c & (0x7F >> length) : 0;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (byte(i + k) & 0xC0) == 0x80;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        if (valid) {
+            const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            valid = cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE
+                    && cp != 0xFFFF && !(cp >= 0x80 && cp <= 0x9F);
+        }
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\uFFFD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string writeSvg(const Picture& picture) {
+    std::string body;
+    body.reserve(4096);
+    SvgWriter writer(body);
+    for (const DrawCommand& command : picture.commands)
+        std::visit([&](const auto& c) { writer.write(c); }, command);
+
+    char prefix[20];
+    const std::uint64_t hash = fnv1a(body);
+    const auto end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
+    const std::string id = "t" + std::string(prefix, end);
+
+    std::string out;
+    out.reserve(body.size() + 256);
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    appendNumber(out, picture.size.width);
+    out += "\" height=\"";
+    appendNumber(out, picture.size.height);
+    out += "\" viewBox=\"0 0 ";
+    appendNumber(out, picture.size.width);
+    out += ' ';
+    appendNumber(out, picture.size.height);
+    out += "\">\n";
+    for (const char c : body) {
+        if (c == idMark)
+            out += id;
+        else
+            out += c;
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+} // namespace tessary::render

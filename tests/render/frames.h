@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/text_view.h"
+#include "render/layout.h"
+#include "render/text_shaper.h"
+#include "render/text_style.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tessary::render::testing {
+
+inline const platform::Date moment{787654321};
+
+// The advance of `text` in `font`, in points, as the layout measures it.
+[[nodiscard]] inline double textWidth(std::string_view text, const ui::Font& font = {},
+                                      bool monospacedDigit = false) {
+    const TextStyle style = textStyle(font, monospacedDigit);
+    return TextShaper::shared().shape(style.weight, style.tabularDigits, text)->width * style.pointSize;
+}
+
+// A box as a fixture lists it: name, depth and frame.
+struct Frame {
+    std::string name;
+    int depth;
+    Rect frame;
+};
+
+inline std::string describe(const std::string& name, int depth, const Rect& r) {
+    return std::string(static_cast<std::size_t>(depth) * 2, ' ') + name + " {" + std::to_string(r.x) + ", "
+           + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " + std::to_string(r.height) + "}";
+}
+
+// Lays `view` out for `proposal` and compares every box, in depth-first order, with `expected`.
+inline void expectFrames(const ui::View& view, ProposedSize proposal, const std::vector<Frame>& expected) {
+    const std::vector<BoxFrame> actual = boxFrames(layout(view, proposal, moment));
+    std::string want, got;
+    for (const Frame& f : expected)
+        want += describe(f.name, f.depth, f.frame) + "\n";
+    for (const BoxFrame& f : actual)
+        got += describe(f.name, f.depth, f.frame) + "\n";
+    bool same = actual.size() == expected.size();
+    for (std::size_t i = 0; same && i < actual.size(); ++i) {
+        const Rect& a = actual[i].frame;
+        const Rect& e = expected[i].frame;
+        same = actual[i].name == expected[i].name && actual[i].depth == expected[i].depth
+               && std::abs(a.x - e.x) < 1e-6 && std::abs(a.y - e.y) < 1e-6
+               && std::abs(a.width - e.width) < 1e-6 && std::abs(a.height - e.height) < 1e-6;
+    }
+    EXPECT_TRUE(same) << "expected:\n" << want << "laid out:\n" << got;
+}
+
+} // namespace tessary::render::testing
