@@ -19,9 +19,11 @@ namespace {
 std::atomic<std::size_t> allocationCount{0};
 std::atomic<std::size_t> allocationBytes{0};
 
+// The benchmarks run on one thread; a locked add on every allocation would cost more than the
+// allocation itself and skew the figures.
 void* counted(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    allocationBytes.fetch_add(size, std::memory_order_relaxed);
+    allocationCount.store(allocationCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    allocationBytes.store(allocationBytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();

@@ -12,21 +12,29 @@ using ui::Color;
 using ui::View;
 namespace modifier = ui::modifier;
 
-// The badge's body taken apart: the image with its modifiers, and the three views it places.
+// The view a modifier wraps.
+View contentOf(const View& view) {
+    return std::get<ui::ModifiedNode>(view.node().value).content;
+}
+
+// The badge's body taken apart: the image with its modifiers, and the views they place.
 struct BadgeParts {
     View body;
     Peeled outer;
-    Peeled rim;
-    Peeled glow;
+    View dotView;
+    View glowView;
+    View rimView;
     Peeled dot;
+    Peeled glow;
+    Peeled rim;
     Peeled ring;
 
     explicit BadgeParts(const AppIconBadge& badge)
         : body(badge.body()), outer(peel(body)),
-          rim(peel(std::get<modifier::Overlay>(*outer.modifiers.at(2)).overlay)),
-          glow(peel(std::get<modifier::Background>(*outer.modifiers.at(1)).background)),
-          dot(peel(std::get<modifier::Overlay>(*outer.modifiers.at(0)).overlay)),
-          ring(peel(dot.first<modifier::Overlay>().overlay)) {}
+          dotView(std::get<modifier::Overlay>(*outer.modifiers.at(0)).overlay),
+          glowView(std::get<modifier::Background>(*outer.modifiers.at(1)).background),
+          rimView(std::get<modifier::Overlay>(*outer.modifiers.at(2)).overlay), dot(peel(dotView)),
+          glow(peel(glowView)), rim(peel(rimView)), ring(peel(dot.first<modifier::Overlay>().overlay)) {}
 };
 
 TEST(AppIconBadge, ModifiersWrapTheImageInOrder) {
@@ -110,18 +118,10 @@ TEST(AppIconBadge, GlowingOnlySetsTheGlowOpacity) {
     EXPECT_EQ(lit.glow.first<modifier::Opacity>().value, 1.0);
     EXPECT_EQ(dark.glow.first<modifier::Opacity>().value, 0.0);
 
-    // Everything but the glow's opacity is the same view.
-    const auto& litGlow = std::get<ui::ModifiedNode>(
-        std::get<modifier::Background>(*lit.outer.modifiers[1]).background.node().value);
-    const auto& darkGlow = std::get<ui::ModifiedNode>(
-        std::get<modifier::Background>(*dark.outer.modifiers[1]).background.node().value);
-    EXPECT_EQ(litGlow.content, darkGlow.content);
-    EXPECT_EQ(std::get<modifier::Overlay>(*lit.outer.modifiers[0]),
-              std::get<modifier::Overlay>(*dark.outer.modifiers[0]));
-    const auto& litIcon = std::get<ui::ModifiedNode>(lit.body.node().value).content;
-    const auto& darkIcon = std::get<ui::ModifiedNode>(dark.body.node().value).content;
-    EXPECT_EQ(std::get<ui::ModifiedNode>(litIcon.node().value).content,
-              std::get<ui::ModifiedNode>(darkIcon.node().value).content);
+    // Everything else is the same: the blurred circle, the dot, and the clipped icon with its rim.
+    EXPECT_EQ(contentOf(lit.glowView), contentOf(dark.glowView));
+    EXPECT_EQ(lit.dotView, dark.dotView);
+    EXPECT_EQ(contentOf(contentOf(lit.body)), contentOf(contentOf(dark.body)));
 }
 
 } // namespace
