@@ -37,7 +37,10 @@ TEST(TessaryLiveActivityBundle, MainHandsTheBundleToThePlatformAndReturnsZero) {
     platform::setExtensionService(nullptr);
     EXPECT_EQ(handedOver,
               (std::vector<std::string_view>{"RecordingActivityAttributes", "ClockActivityAttributes"}));
-    EXPECT_EQ(entry::TessaryLiveActivityBundle::main(), 0); // no platform: returns at once
+    // Without a platform nothing asks for a view: main returns at once and shows nothing.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(entry::TessaryLiveActivityBundle::main(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(StopRecordingIntent, DeclaresItsTitleAndStaysInTheBackground) {
