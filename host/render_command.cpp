@@ -5,10 +5,13 @@
 #include "host/error_json.h"
 #include "host/input_file.h"
 #include "host/moment.h"
+#include "host/render_module.h"
 #include "platform/json_document.h"
 #include "platform/json_writer.h"
 #include "platform/view_text.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -31,6 +34,59 @@ int reportDecodingError(const std::string& file, const platform::DecodingError& 
     writeJson(writer, error);
     std::cerr << "tessary-live-activity: " << file << ": " << json << '\n';
     return 1;
+}
+
+void writeOutput(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// Draws the presentations asked for: one picture to -o (or standard output), or with `all` the four
+// pictures a phone shows (lock screen, expanded, compact and minimal Dynamic Island) into the folder -o.
+int draw(const RenderOptions& options, const platform::ActivityViews& views,
+         const std::vector<platform::Presentation>& presentations, platform::Date at) {
+    using platform::Presentation;
+    const auto& api = host::renderModule();
+    const render::EncodeOptions encode{.format = options.format == "png" ? render::ImageFormat::png
+                                                                         : render::ImageFormat::svg};
+    std::string bytes, error;
+    if (presentations.size() == 1) {
+        if (!api.renderPresentation(views.view(presentations.front()), presentations.front(), at, encode,
+                                    bytes, error))
+            throw std::runtime_error(error);
+        if (options.output.empty())
+            std::cout << bytes;
+        else
+            writeOutput(options.output, bytes);
+        return 0;
+    }
+    if (options.output.empty()) {
+        std::cerr << "tessary-live-activity: --format " << options.format
+                  << " with every presentation needs -o FOLDER\n";
+        return 2;
+    }
+    std::filesystem::create_directories(options.output);
+    const std::string extension = "." + options.format;
+    const auto folder = std::filesystem::path(options.output);
+    const render::ExpandedRegions expanded{views.view(Presentation::expandedLeading),
+                                           views.view(Presentation::expandedTrailing),
+                                           views.view(Presentation::expandedBottom)};
+    const auto drawOne = [&](const char* name, bool drawn) {
+        if (!drawn)
+            throw std::runtime_error(std::string(name) + ": " + error);
+        writeOutput(folder / (name + extension), bytes);
+    };
+    drawOne("lockScreen", api.renderPresentation(views.view(Presentation::lockScreen),
+                                                 Presentation::lockScreen, at, encode, bytes, error));
+    drawOne("expanded", api.renderExpandedIsland(expanded, at, encode, bytes, error));
+    drawOne("compact",
+            api.renderCompactIsland(views.view(Presentation::compactLeading),
+                                    views.view(Presentation::compactTrailing), at, encode, bytes, error));
+    drawOne("minimal", api.renderPresentation(views.view(Presentation::minimal), Presentation::minimal, at,
+                                              encode, bytes, error));
+    return 0;
 }
 
 int render(const RenderOptions& options) {
@@ -66,6 +122,9 @@ int render(const RenderOptions& options) {
             }
             at = *moment;
         }
+
+        if (options.format == "svg" || options.format == "png")
+            return draw(options, views, presentations, at);
 
         std::string out;
         if (options.format == "json") {
@@ -106,9 +165,16 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
                         "or an offset from the content state's startedAt such as +5m, +1h30m, -10s "
                         "(default: now)");
     command->add_flag("--stale", options->stale, "Mark the activity's content as stale");
-    command->add_option("--format", options->format, "text (indented tree) or json")
-        ->check(CLI::IsMember({"text", "json"}))
+    command
+        ->add_option(
+            "--format", options->format,
+            "text (indented tree), json (view trees), svg or png (pictures, drawn as a phone shows them)")
+        ->check(CLI::IsMember({"text", "json", "svg", "png"}))
         ->capture_default_str();
+    command->add_option(
+        "-o,--output", options->output,
+        "svg/png: the file to write (default: standard output), or with every presentation the "
+        "folder for lockScreen, expanded, compact and minimal pictures");
     command->callback([options, &exitCode] { exitCode = render(*options); });
 }
 
