@@ -58,9 +58,8 @@ private:
         paint(box.content);
         out_.push_back(EndGroup{});
     }
+    // Kept even at full opacity, so that a view whose opacity follows a flag is drawn alike either way.
     void paintBox(BoxIndex, const OpacityBox& box, const Rect&) {
-        if (box.value >= 1)
-            return paint(box.content);
         out_.push_back(BeginOpacity{box.value});
         paint(box.content);
         out_.push_back(EndGroup{});

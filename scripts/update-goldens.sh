@@ -7,4 +7,8 @@ build_dir=${BUILD_DIR:-build}
 cmake --build "$build_dir" --target tests_extension --parallel "${JOBS:-$(nproc)}"
 TESSARY_UPDATE_GOLDEN=1 "$build_dir/tests/tests_extension" --gtest_filter='GoldenDumps.*'
 git status --short -- tests/extension/golden
-echo "update-goldens: now read the diff: git diff -- tests/extension/golden"
+if cmake --build "$build_dir" --target tests_render --parallel "${JOBS:-$(nproc)}"; then
+    TESSARY_UPDATE_GOLDEN=1 "$build_dir/tests/tests_render" --gtest_filter='GoldenSvgs.*'
+    git status --short -- tests/render/golden
+fi
+echo "update-goldens: now read the diff: git diff -- tests/extension/golden tests/render/golden"

@@ -1,0 +1,52 @@
+// The renderer module as the host opens it: one exported entry, a version check, errors as values.
+#include "platform/text_view.h"
+#include "render/render_plugin.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tessary::render {
+namespace {
+
+const PluginApi* openPlugin(int version) {
+    std::string path = TESSARY_EXECUTABLE;
+    path = path.substr(0, path.rfind('/') + 1) + pluginFileName;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        ADD_FAILURE() << dlerror();
+    if (!module)
+        return nullptr;
+    auto entry = reinterpret_cast<PluginEntry>(dlsym(module, pluginEntryName));
+    if (!entry)
+        ADD_FAILURE() << "no entry " << pluginEntryName;
+    return entry ? entry(version) : nullptr;
+}
+
+TEST(RenderPlugin, DrawsThroughItsEntry) {
+    const PluginApi* api = openPlugin(pluginApiVersion);
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(api->version, pluginApiVersion);
+    std::string out, error;
+    ASSERT_TRUE(api->renderPresentation(ui::Text::verbatim("<Tea>"), platform::Presentation::lockScreen,
+                                        platform::Date(0), {.format = ImageFormat::svg}, out, error))
+        << error;
+    EXPECT_EQ(out.rfind("<svg", 0), 0u);
+    EXPECT_NE(out.find("&lt;Tea&gt;"), std::string::npos);
+
+    ASSERT_TRUE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, platform::Date(0),
+                                          {.format = ImageFormat::png, .pngScale = 2}, out, error))
+        << error;
+    EXPECT_EQ(out.substr(1, 3), "PNG");
+
+    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, platform::Date(0),
+                                          {.format = ImageFormat::png, .pngScale = 100}, out, error));
+    EXPECT_NE(error.find("scale"), std::string::npos) << error;
+}
+
+TEST(RenderPlugin, RefusesAnotherVersion) {
+    EXPECT_EQ(openPlugin(pluginApiVersion + 1), nullptr);
+}
+
+} // namespace
+} // namespace tessary::render

@@ -1,0 +1,159 @@
+#include "frames.h"
+#include "platform/text_view.h"
+#include "render/png_writer.h"
+#include "render/presentation.h"
+#include "render/render_error.h"
+#include "render/svg_writer.h"
+
+#include <cmath>
+#include <regex>
+#include <set>
+
+namespace tessary::render::testing {
+namespace {
+
+using ui::Font;
+using ui::Text;
+
+// The view alone, at the origin of a canvas of its own size.
+std::string svgOf(const ui::View& view, ProposedSize proposal = {200, 200}) {
+    const Layout laid = layout(view, proposal, moment);
+    return writeSvg({laid.size(), drawList(laid)});
+}
+
+std::size_t count(const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++n;
+    return n;
+}
+
+TEST(SvgEscaping, ATextShowsMarkupCharactersAndRunsNothing) {
+    const std::string svg = svgOf(Text::verbatim("<script>alert(\"x\" & 'y')</script>"), {1000, 100});
+    EXPECT_NE(svg.find(">&lt;script&gt;alert(&quot;x&quot; &amp; &apos;y&apos;)&lt;/script&gt;</text>"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_NO_THROW((void)rasterizeSvg(svg, {400, 22}, 1)) << "librsvg must accept the escaped document";
+}
+
+TEST(SvgEscaping, CharacterDataIsAlwaysWellFormed) {
+    const struct {
+        std::string_view in;
+        std::string_view out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a<b>c&d", "a&lt;b&gt;c&amp;d"},
+        {"tab\tkept", "tab\tkept"},
+        {std::string_view("nul\0here", 8), "nul\uFFFDhere"},
+        {"bell\x07", "bell\uFFFD"},
+        {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xa7", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xa7"},
+        {"cut \xe2\x80", "cut \uFFFD\uFFFD"},
+        {"overlong \xc0\xaf", "overlong \uFFFD\uFFFD"},
+        {"surrogate \xed\xa0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
+        {"not a character \xef\xbf\xbe", "not a character \uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapeXml(c.in), c.out) << c.in;
+}
+
+TEST(SvgWriter, IdsAreUniqueWithinAndAcrossPictures) {
+    const auto badge = [](double size) {
+        return ui::Image::named("AppIconImage")
+            .resizable()
+            .frame({.width = size, .height = size})
+            .clipShape(ui::RoundedRectangle(size * 0.235, ui::RoundedCornerStyle::continuous))
+            .background(ui::Circle().fill(ui::Color::red).blur(size * 0.28));
+    };
+    const std::string a = svgOf(badge(46));
+    const std::string b = svgOf(badge(34));
+    EXPECT_EQ(a, svgOf(badge(46))) << "the same picture must give the same document";
+
+    const std::regex idPattern("id=\"([^\"]+)\"");
+    std::set<std::string> idsA, idsB;
+    for (auto it = std::sregex_iterator(a.begin(), a.end(), idPattern); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(idsA.insert((*it)[1]).second) << "repeated id " << (*it)[1];
+        EXPECT_NE(a.find("url(#" + (*it)[1].str() + ")"), std::string::npos) << "unused id " << (*it)[1];
+    }
+    for (auto it = std::sregex_iterator(b.begin(), b.end(), idPattern); it != std::sregex_iterator(); ++it)
+        idsB.insert((*it)[1]);
+    EXPECT_GE(idsA.size(), 3u); // icon clip, blur, the asset's gradients
+    for (const auto& id : idsA)
+        EXPECT_FALSE(idsB.contains(id)) << id;
+}
+
+TEST(SvgWriter, AssetIsEmbeddedStretchedToItsFrame) {
+    const std::string svg =
+        svgOf(ui::Image::named("AppIconImage").resizable().frame({.width = 46, .height = 30}));
+    EXPECT_NE(svg.find("<svg x=\"0\" y=\"0\" width=\"46\" height=\"30\" viewBox=\"0 0 100 100\" "
+                       "preserveAspectRatio=\"none\">"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.find("href=\"http"), std::string::npos);
+    EXPECT_EQ(count(svg, "<svg"), 2u);
+}
+
+TEST(SvgWriter, BlurIsAGaussianOfHalfTheRadiusAndOpacityAGroup) {
+    const std::string svg = svgOf(ui::Circle().fill(ui::Color::green.opacity(0.35)).blur(12.88).opacity(0));
+    EXPECT_NE(svg.find("<feGaussianBlur stdDeviation=\"6.44\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g opacity=\"0\">"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"#30d158\" fill-opacity=\"0.35\""), std::string::npos);
+}
+
+TEST(SvgWriter, StrokeBorderStaysInsideTheOutline) {
+    const std::string svg =
+        svgOf(ui::Circle().strokeBorder(ui::Color::white, 4).frame({.width = 20, .height = 20}));
+    // A circle of radius 10 stroked 4 wide inside is drawn along radius 8, from its top at y = 2.
+    EXPECT_NE(svg.find("<path d=\"M10 2C"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\""), std::string::npos);
+}
+
+TEST(SvgWriter, TimerTextCarriesItsTimerAndTabularCells) {
+    const platform::ClosedDateRange range{moment, moment.addingTimeInterval(43200)};
+    const std::string svg = svgOf(Text::timer(range, moment.addingTimeInterval(90), false, true)
+                                      .font(Font::caption)
+                                      .monospacedDigit()
+                                      .multilineTextAlignment(ui::TextAlignment::trailing));
+    EXPECT_NE(svg.find(" text-anchor=\"end\""), std::string::npos) << svg;
+    EXPECT_NE(
+        svg.find(
+            " data-timer-start=\"787654321\" data-timer-end=\"787697521\" data-timer-pause=\"787654411\" "
+            "data-timer-counts-down=\"false\" data-timer-shows-hours=\"true\""),
+        std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("style=\"font-variant-numeric:tabular-nums\""), std::string::npos);
+    // "1:30", one cell per character, each cell as wide as the others' digits.
+    const std::regex cell("<tspan x=\"([0-9.]+)\" text-anchor=\"middle\">([^<]*)</tspan>");
+    std::vector<std::pair<double, std::string>> cells;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cell); it != std::sregex_iterator(); ++it)
+        cells.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0].second + cells[1].second + cells[2].second + cells[3].second, "1:30");
+    EXPECT_NEAR(cells[3].first - cells[2].first, textWidth("0", Font::caption, true), 1e-2);
+}
+
+TEST(PngWriter, RasterizesTheSvgAtTheScaleAsked) {
+    const Picture picture = lockScreenPicture(Text::verbatim("Tea").padding(ui::EdgeSet::all, 16), moment);
+    for (const double scale : {2.0, 3.0}) {
+        const std::string png = writePng(picture, scale);
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        const auto word = [&](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24)
+                   | (static_cast<unsigned char>(png[at + 1]) << 16)
+                   | (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+        };
+        EXPECT_EQ(word(16), static_cast<unsigned>(360 * scale));
+        EXPECT_EQ(word(20), static_cast<unsigned>(std::ceil(picture.size.height * scale)));
+    }
+}
+
+TEST(PngWriter, RefusesWhatItCannotDraw) {
+    EXPECT_THROW((void)rasterizeSvg("not an svg document", {10, 10}, 2), RenderError);
+    EXPECT_THROW((void)rasterizeSvg("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", {10, 10}, 0), RenderError);
+    EXPECT_THROW((void)rasterizeSvg("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", {1e9, 10}, 2),
+                 RenderError);
+}
+
+} // namespace
+} // namespace tessary::render::testing
