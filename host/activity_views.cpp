@@ -28,10 +28,11 @@ platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
 
 void writeViewsJson(platform::JsonWriter& writer, const platform::ActivityViews& views,
                     const std::vector<platform::Presentation>& presentations, platform::Date now) {
+    const auto built = views.views(presentations);
     writer.beginObject();
-    for (const auto presentation : presentations) {
-        writer.key(platform::presentationName(presentation));
-        ui::writeJson(writer, views.view(presentation), now);
+    for (std::size_t i = 0; i < presentations.size(); ++i) {
+        writer.key(platform::presentationName(presentations[i]));
+        ui::writeJson(writer, built[i], now);
     }
     writer.endObject();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +47,7 @@ struct DynamicIsland {
 };
 
 // ActivityConfiguration(for:content:dynamicIsland:): the whole body of an activity widget.
-template <ActivityAttributes A>
-struct ActivityConfiguration {
+template <ActivityAttributes A> struct ActivityConfiguration {
     using Attributes = A;
     using Context = ActivityViewContext<A>;
     std::function<ui::View(const Context&)> content;
@@ -60,6 +60,8 @@ public:
     ActivityViews(std::function<ui::View()> lockScreen, DynamicIsland dynamicIsland)
         : lockScreen_(std::move(lockScreen)), dynamicIsland_(std::move(dynamicIsland)) {}
     [[nodiscard]] ui::View view(Presentation presentation) const;
+    // The views of several presentations, in the order asked; the expanded regions are built once.
+    [[nodiscard]] std::vector<ui::View> views(std::span<const Presentation> presentations) const;
 
 private:
     std::function<ui::View()> lockScreen_;
@@ -74,7 +76,7 @@ public:
     AnyActivityConfiguration(ActivityConfiguration<A> configuration)
         : attributesType_(A::typeName),
           decode_([configuration = std::move(configuration)](const JsonDecoder& attributes,
-                                                            const JsonDecoder& contentState, bool isStale) {
+                                                             const JsonDecoder& contentState, bool isStale) {
               auto context = std::make_shared<const ActivityViewContext<A>>(ActivityViewContext<A>{
                   A::decode(attributes), A::ContentState::decode(contentState), isStale});
               return ActivityViews([configuration, context] { return configuration.content(*context); },
