@@ -4,6 +4,7 @@
 #include "platform/encoding_error.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -70,7 +71,9 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 }
 
 void JsonWriter::appendString(std::string_view utf8) {
-    if (!simdjson::validate_utf8(utf8.data(), utf8.size()))
+    // Most strings written are ASCII names and numbers-as-text; only others need the full check.
+    const bool ascii = std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !simdjson::validate_utf8(utf8.data(), utf8.size()))
         throw EncodingError("Unable to encode a string that is not valid UTF-8.");
     out_.reserve(out_.size() + utf8.size() + 2);
     out_.push_back('"');
