@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include "host/check_command.h"
+#include "host/demo_command.h"
 #include "host/extension_entry.h"
 #include "host/intent_command.h"
 #include "host/render_command.h"
@@ -22,6 +23,7 @@ int runCommandLine(int argc, char** argv) {
     addCheckCommand(app, exitCode);
     addRenderCommand(app, exitCode);
     addIntentCommand(app, exitCode);
+    addDemoCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

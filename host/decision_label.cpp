@@ -1,0 +1,92 @@
+#include "host/decision_label.h"
+
+#include "clock/clock_rules.h"
+#include "platform/decoding_error.h"
+#include "platform/raw_text_enum.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace tessary::host {
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string line;
+    for (const auto part : parts) {
+        if (part.empty())
+            continue;
+        if (!line.empty())
+            line += " · ";
+        line += part;
+    }
+    return line;
+}
+
+std::string_view clockDirection(const clock::ClockState& state) {
+    if (!state.endsAt)
+        return "counts up from startedAt";
+    if (*state.endsAt > state.startedAt)
+        return "counts down to endsAt";
+    if (*state.endsAt == state.startedAt)
+        return "endsAt equal to startedAt: counts up";
+    return "endsAt before startedAt: counts up";
+}
+
+std::string_view clockPause(const clock::ClockState& state) {
+    using clock::RunState;
+    if (state.pausedAt)
+        return state.runState == RunState::running ? "running with pausedAt: stands still"
+                                                   : "stands still at pausedAt";
+    if (state.runState == RunState::paused)
+        return "paused without pausedAt: keeps moving";
+    return "";
+}
+
+} // namespace
+
+std::string decisionLabel(const recording::RecordingContext& context) {
+    const auto& state = context.state;
+    const bool recording = state.phase == recording::Phase::recording;
+    const std::string phase = "phase " + std::string(platform::rawValue(state.phase));
+    return joined({"recording", phase, recording ? "badge glows" : "no glow",
+                   recording ? "stop button shown" : "no stop button",
+                   state.clockStoppedAt ? "time stands still at clockStoppedAt" : "time keeps counting",
+                   context.isStale ? "stale: looks the same" : ""});
+}
+
+std::string decisionLabel(const clock::ClockContext& context) {
+    const auto& state = context.state;
+    const std::string_view mode = platform::rawValue(state.mode);
+    const std::string_view runState = platform::rawValue(state.runState);
+    if (clock::isFinished(context)) {
+        return joined({"clock", mode, runState,
+                       state.runState == clock::RunState::finished ? "finished by run state"
+                                                                   : "finished by stale end date",
+                       "readout —"});
+    }
+    return joined({"clock", mode, runState, clockDirection(state), clockPause(state),
+                   context.isStale ? "stale without end date: not finished" : "",
+                   clock::clockBadgeGlows(context) ? "badge glows" : ""});
+}
+
+std::string decisionLabel(const platform::JsonDecoder::Keyed& activity, bool forceStale) {
+    const auto attributesType = activity.decodeText("attributesType");
+    const bool isStale = forceStale || (activity.contains("isStale") && activity.decodeBool("isStale"));
+    const platform::CodingPathLink attributesLink{activity.path(), "attributes"};
+    const platform::CodingPathLink contentStateLink{activity.path(), "contentState"};
+    const auto attributes = activity.nested("attributes", attributesLink);
+    const auto contentState = activity.nested("contentState", contentStateLink);
+    if (attributesType.utf8() == model::RecordingActivityAttributes::typeName) {
+        return decisionLabel(
+            recording::RecordingContext{model::RecordingActivityAttributes::decode(attributes),
+                                        recording::RecordingState::decode(contentState), isStale});
+    }
+    if (attributesType.utf8() == model::ClockActivityAttributes::typeName) {
+        return decisionLabel(clock::ClockContext{model::ClockActivityAttributes::decode(attributes),
+                                                 clock::ClockState::decode(contentState), isStale});
+    }
+    throw platform::DecodingError(platform::DecodingError::Kind::dataCorrupted, {"attributesType"},
+                                  "Unknown attributes type \"" + attributesType.utf8() + "\".");
+}
+
+} // namespace tessary::host

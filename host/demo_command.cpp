@@ -1,0 +1,155 @@
+#include "host/demo_command.h"
+
+#include "entry/tessary_live_activity_bundle.h"
+#include "host/activity_views.h"
+#include "host/decision_label.h"
+#include "host/error_json.h"
+#include "host/gallery_page.h"
+#include "host/input_file.h"
+#include "host/moment.h"
+#include "host/render_module.h"
+#include "platform/json_document.h"
+#include "platform/json_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace tessary::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoOptions {
+    std::string output = "out/gallery";
+    std::string at = "+5m30s";
+    std::vector<std::string> examples;
+};
+
+std::vector<std::string> defaultExamples() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("examples", error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path().string());
+    std::ranges::sort(files);
+    return files;
+}
+
+std::string describe(const platform::DecodingError& error) {
+    std::string json;
+    platform::JsonWriter writer(json);
+    writeJson(writer, error);
+    return "does not decode: " + json;
+}
+
+// The four pictures a phone shows of one activity.
+std::vector<GalleryPicture> draw(const render::PluginApi& api, const platform::ActivityViews& views,
+                                 platform::Date at) {
+    using platform::Presentation;
+    const render::EncodeOptions svg{.format = render::ImageFormat::svg};
+    std::vector<GalleryPicture> pictures;
+    std::string bytes, error;
+    const auto keep = [&](const char* caption, bool drawn) {
+        if (!drawn)
+            throw std::runtime_error(std::string(caption) + ": " + error);
+        pictures.push_back({caption, bytes});
+    };
+    keep("lock screen", api.renderPresentation(views.view(Presentation::lockScreen), Presentation::lockScreen,
+                                               at, svg, bytes, error));
+    const render::ExpandedRegions expanded{views.view(Presentation::expandedLeading),
+                                           views.view(Presentation::expandedTrailing),
+                                           views.view(Presentation::expandedBottom)};
+    keep("expanded island", api.renderExpandedIsland(expanded, at, svg, bytes, error));
+    keep("compact island",
+         api.renderCompactIsland(views.view(Presentation::compactLeading),
+                                 views.view(Presentation::compactTrailing), at, svg, bytes, error));
+    keep("minimal island", api.renderPresentation(views.view(Presentation::minimal), Presentation::minimal,
+                                                  at, svg, bytes, error));
+    return pictures;
+}
+
+// One example's section; a file that cannot be read, decoded or drawn gets an error box instead.
+GallerySection section(const render::PluginApi& api, const platform::TupleWidget& bundle,
+                       const std::string& file, const std::string& at) {
+    GallerySection section{.name = fs::path(file).filename().string()};
+    try {
+        const auto document = platform::JsonDocument::parse(readInputFile(file));
+        const auto activity = platform::JsonDecoder(document.root(), nullptr).keyed();
+        const auto views = decodeActivityViews(bundle, activity);
+        section.label = decisionLabel(activity);
+        const platform::CodingPathLink contentStateLink{nullptr, "contentState"};
+        const auto startedAt =
+            activity.nested("contentState", contentStateLink).keyed().decodeDate("startedAt");
+        const auto moment = parseMoment(at, startedAt).value_or(startedAt);
+        section.renderedAt = moment.timeIntervalSinceReferenceDate();
+        section.pictures = draw(api, views, moment);
+    } catch (const platform::DecodingError& error) {
+        section.error = describe(error);
+    } catch (const std::exception& error) {
+        section.error = error.what();
+    }
+    if (!section.error.empty())
+        section.label.clear();
+    return section;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+int demo(const DemoOptions& options) {
+    if (!parseMoment(options.at, platform::Date(0))) {
+        std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or an "
+                     "offset such as +5m: \""
+                  << options.at << "\"\n";
+        return 2;
+    }
+    const auto examples = options.examples.empty() ? defaultExamples() : options.examples;
+    if (examples.empty()) {
+        std::cerr << "tessary-live-activity: no examples given and none in examples/*.json\n";
+        return 2;
+    }
+    const auto& api = renderModule();
+    const auto bundle = entry::TessaryLiveActivityBundle().body();
+
+    std::vector<GallerySection> sections;
+    int exitCode = 0;
+    for (const auto& file : examples) {
+        sections.push_back(section(api, bundle, file, options.at));
+        if (!sections.back().error.empty()) {
+            std::cerr << "tessary-live-activity: " << file << ": " << sections.back().error << '\n';
+            exitCode = 1;
+        }
+    }
+
+    fs::create_directories(options.output);
+    const auto page = fs::path(options.output) / "index.html";
+    writeFile(page, galleryPage(sections));
+    std::cout << page.string() << '\n';
+    return exitCode;
+}
+
+} // namespace
+
+void addDemoCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<DemoOptions>();
+    auto* command = app.add_subcommand(
+        "demo", "Draw every example in every presentation on one HTML page whose timer texts keep ticking");
+    command->add_option("EXAMPLES", options->examples, "Activity files (default: examples/*.json, sorted)");
+    command->add_option("-o,--output", options->output, "Folder for index.html")->capture_default_str();
+    command
+        ->add_option(
+            "--at", options->at,
+            "Moment each example is drawn at: ISO 8601 instant, reference-date seconds, or an offset "
+            "from its content state's startedAt such as +5m, +1h30m, -10s")
+        ->capture_default_str();
+    command->callback([options, &exitCode] { exitCode = demo(*options); });
+}
+
+} // namespace tessary::host
