@@ -4,6 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t wanted < <(grep -v '^#' scripts/packages.txt | grep -v '^$')
+# Node and npm run the browser test; Debian's packages only where no Node is installed already.
+if ! command -v node >/dev/null; then
+    wanted+=(nodejs npm)
+elif ! command -v npm >/dev/null; then
+    wanted+=(npm)
+fi
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
@@ -14,6 +20,14 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's own npm packages (tests/browser/package-lock.json); without them it is left out.
+if [ ! -d tests/browser/node_modules ] && command -v npm >/dev/null; then
+    npm ci --prefix tests/browser --no-audit --no-fund --loglevel=error >/dev/null || {
+        rm -rf tests/browser/node_modules
+        echo "setup: npm ci in tests/browser failed; the browser test is left out" >&2
+    }
 fi
 
 build_dir=${BUILD_DIR:-build}
