@@ -1,0 +1,265 @@
+#include "host/decision_label.h"
+#include "host/gallery_page.h"
+#include "platform/decoding_error.h"
+#include "platform/json_document.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace tessary::host {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Date;
+
+constexpr double start = 787654321;
+
+recording::RecordingContext recordingContext(recording::Phase phase, std::optional<Date> clockStoppedAt,
+                                             bool isStale = false) {
+    return {{.noteName = platform::Text("Lecture"), .noteID = platform::Text("N1")},
+            {.phase = phase, .startedAt = Date(start), .clockStoppedAt = clockStoppedAt},
+            isStale};
+}
+
+TEST(DecisionLabel, NamesTheRecordingDecisions) {
+    using recording::Phase;
+    const struct {
+        const char* name;
+        recording::RecordingContext context;
+        const char* label;
+    } cases[] = {
+        {"recording", recordingContext(Phase::recording, std::nullopt),
+         "recording · phase recording · badge glows · stop button shown · time keeps counting"},
+        {"recording, clock stopped", recordingContext(Phase::recording, Date(start + 60)),
+         "recording · phase recording · badge glows · stop button shown · time stands still at "
+         "clockStoppedAt"},
+        {"interrupted", recordingContext(Phase::interrupted, std::nullopt),
+         "recording · phase interrupted · no glow · no stop button · time keeps counting"},
+        {"saved, clock stopped", recordingContext(Phase::saved, Date(start + 60)),
+         "recording · phase saved · no glow · no stop button · time stands still at clockStoppedAt"},
+        {"stale", recordingContext(Phase::stopped, std::nullopt, true),
+         "recording · phase stopped · no glow · no stop button · time keeps counting · stale: looks the "
+         "same"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decisionLabel(c.context), c.label);
+    }
+}
+
+TEST(DecisionLabel, NamesTheClockDecisions) {
+    using clock::Mode;
+    using clock::RunState;
+    const auto context = [](Mode mode, RunState runState, std::optional<double> endsAt,
+                            std::optional<double> pausedAt, bool isStale) {
+        clock::ClockContext c{{.noteName = platform::Text("Thesis")}, {}, isStale};
+        c.state.mode = mode;
+        c.state.runState = runState;
+        c.state.startedAt = Date(start);
+        if (endsAt)
+            c.state.endsAt = Date(start + *endsAt);
+        if (pausedAt)
+            c.state.pausedAt = Date(start + *pausedAt);
+        return c;
+    };
+    const auto none = std::nullopt;
+    const struct {
+        const char* name;
+        clock::ClockContext context;
+        const char* label;
+    } cases[] = {
+        {"counts down", context(Mode::timer, RunState::running, 600, none, false),
+         "clock · timer · running · counts down to endsAt · badge glows"},
+        {"counts up", context(Mode::stopwatch, RunState::running, none, none, false),
+         "clock · stopwatch · running · counts up from startedAt · badge glows"},
+        {"ends at start", context(Mode::timer, RunState::running, 0, none, false),
+         "clock · timer · running · endsAt equal to startedAt: counts up · badge glows"},
+        {"ends before start", context(Mode::timer, RunState::running, -60, none, false),
+         "clock · timer · running · endsAt before startedAt: counts up · badge glows"},
+        {"finished by run state, even paused and ending later",
+         context(Mode::pomodoro, RunState::finished, 600, 30, false),
+         "clock · pomodoro · finished · finished by run state · readout —"},
+        {"finished by stale end date", context(Mode::timer, RunState::running, 600, none, true),
+         "clock · timer · running · finished by stale end date · readout —"},
+        {"paused and stale with an end date", context(Mode::timer, RunState::paused, 600, 30, true),
+         "clock · timer · paused · finished by stale end date · readout —"},
+        {"stale without end date", context(Mode::stopwatch, RunState::running, none, none, true),
+         "clock · stopwatch · running · counts up from startedAt · stale without end date: not finished · "
+         "badge glows"},
+        {"paused with pausedAt", context(Mode::timer, RunState::paused, 600, 30, false),
+         "clock · timer · paused · counts down to endsAt · stands still at pausedAt"},
+        {"paused without pausedAt", context(Mode::pomodoro, RunState::paused, 600, none, false),
+         "clock · pomodoro · paused · counts down to endsAt · paused without pausedAt: keeps moving"},
+        {"running with pausedAt", context(Mode::stopwatch, RunState::running, none, 30, false),
+         "clock · stopwatch · running · counts up from startedAt · running with pausedAt: stands still · "
+         "badge glows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decisionLabel(c.context), c.label);
+    }
+}
+
+TEST(DecisionLabel, ReadsActivityFilesAndRejectsUnknownTypes) {
+    const auto label = [](const std::string& json) {
+        const auto document = platform::JsonDocument::parse(json);
+        return decisionLabel(platform::JsonDecoder(document.root(), nullptr).keyed());
+    };
+    EXPECT_EQ(label(R"({"attributesType":"ClockActivityAttributes","attributes":{"noteName":"T"},)"
+                    R"("contentState":{"mode":"timer","runState":"running","startedAt":1,"endsAt":9,)"
+                    R"("title":"","detail":"","finishedText":""},"isStale":true})"),
+              "clock · timer · running · finished by stale end date · readout —");
+    EXPECT_THROW((void)label(R"({"attributesType":"Other","attributes":{},"contentState":{}})"),
+                 platform::DecodingError);
+    EXPECT_THROW(
+        (void)label(R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteName":"N"},)"
+                    R"("contentState":{}})"),
+        platform::DecodingError);
+}
+
+TEST(GalleryPage, EscapesEveryTextOutsideThePictures) {
+    const GallerySection sections[] = {
+        {.name = "<b>a&b.json",
+         .label = "clock \"x\"",
+         .renderedAt = 12.5,
+         .pictures = {{"lock <screen>", "<svg id=\"p\"/>"}}},
+        {.name = "bad.json", .error = "Unknown attributes type \"<script>alert(1)</script>\"."},
+    };
+    const std::string page = galleryPage(sections);
+    EXPECT_NE(page.find("<h2>&lt;b&gt;a&amp;b.json</h2>"), std::string::npos);
+    EXPECT_NE(page.find("clock &quot;x&quot;"), std::string::npos);
+    EXPECT_NE(page.find("<figcaption>lock &lt;screen&gt;</figcaption>"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("<svg id=\"p\"/>"), std::string::npos) << "pictures go in as they are";
+    EXPECT_NE(page.find("<section data-rendered-at=\"12.5\">"), std::string::npos);
+    EXPECT_NE(page.find("<section>\n<h2>bad.json</h2>"), std::string::npos)
+        << "a section without pictures has no moment to tick from";
+}
+
+// Runs `tessary-live-activity ARGS` from the source folder; its standard output and exit status.
+struct Run {
+    std::string out;
+    int status = -1;
+};
+
+Run run(const std::string& arguments) {
+    const std::string command =
+        "cd '" TESSARY_SOURCE_DIR "' && '" TESSARY_EXECUTABLE "' " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    Run result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+class DemoCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tessary-demo-test-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "script-note.json")
+            << R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteID":"N1",)"
+               R"("noteName":"<script>"},"contentState":{"statusText":"Recording","phase":"recording",)"
+               R"("stopTitle":"Stop","startedAt":787654321}})";
+        std::ofstream(folder_ / "broken.json") << R"({"attributesType":"RecordingActivityAttributes"})";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    [[nodiscard]] std::string gallery() const { return (folder_ / "gallery").string(); }
+    [[nodiscard]] std::string page() const { return readFile(folder_ / "gallery" / "index.html"); }
+    [[nodiscard]] std::string example(const char* name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(DemoCommand, DrawsEachExampleInItsOwnSectionWithTickingTimers) {
+    const auto result = run("demo -o '" + gallery() + "' examples/clock-paused-with-paused-at.json '"
+                            + example("script-note.json") + "'");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, gallery() + "/index.html\n");
+    const std::string html = page();
+
+    EXPECT_EQ(count(html, "<section "), 2u);
+    EXPECT_NE(
+        html.find("<h2>clock-paused-with-paused-at.json</h2>\n<p class=\"label\">clock · timer · paused · "
+                  "counts down to endsAt · stands still at pausedAt</p>"),
+        std::string::npos);
+    // Both drawn 5 min 30 s after their start.
+    EXPECT_EQ(count(html, "<section data-rendered-at=\"787654651\">"), 2u);
+    EXPECT_EQ(count(html, "<figure>"), 8u) << "four pictures each";
+    EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos) << "the note name shows as text";
+    EXPECT_EQ(count(html, "<script"), 1u) << "the page's own script, and no other";
+
+    // Every timer text carries what the page's script needs to tick it, the pause only where paused.
+    const std::regex timerText("<text [^>]*data-timer-start=[^>]*>");
+    std::size_t timers = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), timerText); it != std::sregex_iterator();
+         ++it) {
+        const std::string tag = it->str();
+        SCOPED_TRACE(tag);
+        ++timers;
+        for (const char* attribute : {"data-box=\"", "data-timer-end=\"", "data-timer-counts-down=\"",
+                                      "data-timer-shows-hours=\"true\""})
+            EXPECT_NE(tag.find(attribute), std::string::npos) << attribute;
+    }
+    EXPECT_EQ(timers, 6u) << "lock screen, expanded and compact readouts of both examples";
+    EXPECT_EQ(count(html, "data-timer-pause=\"787654741\""), 3u) << "the paused clock's three readouts";
+}
+
+TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
+    const auto result =
+        run("demo -o '" + gallery() + "' '" + example("broken.json") + "' examples/recording-saved.json");
+    EXPECT_EQ(result.status, 1);
+    const std::string html = page();
+    EXPECT_EQ(count(html, "<section"), 2u);
+    EXPECT_NE(html.find("<h2>broken.json</h2>\n<div class=\"error\" role=\"alert\">does not decode: "),
+              std::string::npos);
+    EXPECT_NE(html.find("<h2>recording-saved.json</h2>"), std::string::npos);
+    EXPECT_EQ(count(html, "<figure>"), 4u);
+}
+
+TEST_F(DemoCommand, UsageErrorsWriteNoPage) {
+    for (const std::string arguments : {"--at tomorrow", "--no-such-option"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(run("demo -o '" + gallery() + "' " + arguments + " examples/recording-saved.json").status,
+                  2);
+        EXPECT_FALSE(fs::exists(folder_ / "gallery"));
+    }
+}
+
+TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
+    ASSERT_EQ(run("demo -o '" + gallery() + "'").status, 0);
+    std::size_t examples = 0;
+    for (const auto& entry : fs::directory_iterator(TESSARY_SOURCE_DIR "/examples"))
+        examples += entry.path().extension() == ".json";
+    const std::string html = page();
+    EXPECT_EQ(count(html, "<section data-rendered-at="), examples);
+    EXPECT_EQ(count(html, "class=\"error\""), 0u);
+}
+
+} // namespace
+} // namespace tessary::host
