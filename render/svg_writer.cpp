@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <xxhash.h>
 
 namespace tessary::render {
 namespace {
@@ -13,20 +17,25 @@ namespace {
 // Stands for the document's id prefix until the document is complete; escaped text never holds it.
 constexpr char idMark = '\x01';
 
+// Up to three decimals, no trailing zeros, never "-0".
 void appendNumber(std::string& out, double value) {
     if (!std::isfinite(value))
         value = 0;
-    value = std::round(value * 1000) / 1000;
-    if (value == 0)
-        value = 0; // no "-0"
+    const double magnitude = std::min(std::abs(value), 1e12);
+    const auto thousandths = static_cast<long long>(magnitude * 1000 + 0.5);
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    std::string_view text(buffer, result.ptr - buffer);
-    while (text.back() == '0')
-        text.remove_suffix(1);
-    if (text.back() == '.')
-        text.remove_suffix(1);
-    out += text;
+    char* p = buffer;
+    if (value < 0 && thousandths != 0)
+        *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, thousandths / 1000).ptr;
+    if (int fraction = static_cast<int>(thousandths % 1000); fraction != 0) {
+        *p++ = '.';
+        for (int unit = 100; fraction > 0; unit /= 10) {
+            *p++ = static_cast<char>('0' + fraction / unit);
+            fraction %= unit;
+        }
+    }
+    out.append(buffer, p);
 }
 
 std::string number(double value) {
@@ -119,6 +128,31 @@ std::string prefixedAssetContent(std::string_view content) {
             out += content[i++];
     }
     return out;
+}
+
+// An asset's viewBox and content, ready to be placed in a document. Assets live as long as the process,
+// so each is prepared once.
+struct PreparedAsset {
+    std::string viewBox;
+    std::string content;
+};
+
+const PreparedAsset* preparedAsset(std::string_view svg) {
+    static std::mutex mutex;
+    static std::map<std::pair<const char*, std::size_t>, std::optional<PreparedAsset>> prepared;
+    std::lock_guard lock(mutex);
+    auto [it, inserted] = prepared.try_emplace({svg.data(), svg.size()});
+    if (inserted) {
+        if (const auto parsed = parseSvgAsset(svg)) {
+            it->second = PreparedAsset{
+                .viewBox = parsed->viewBox.empty()
+                               ? "0 0 " + number(parsed->size.width) + ' ' + number(parsed->size.height)
+                               : escapeXml(parsed->viewBox),
+                .content = prefixedAssetContent(parsed->content),
+            };
+        }
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 class SvgWriter {
@@ -216,9 +250,8 @@ public:
             out_ += "</g>\n";
             return;
         }
-        const auto& asset = std::get<DrawImage::AssetImage>(image.source);
-        const auto parsed = parseSvgAsset(asset.svg);
-        if (!parsed)
+        const auto* asset = preparedAsset(std::get<DrawImage::AssetImage>(image.source).svg);
+        if (!asset)
             return;
         out_ += "<svg x=\"";
         appendNumber(out_, f.x);
@@ -229,12 +262,9 @@ public:
         out_ += "\" height=\"";
         appendNumber(out_, f.height);
         out_ += "\" viewBox=\"";
-        if (parsed->viewBox.empty())
-            out_ += "0 0 " + number(parsed->size.width) + ' ' + number(parsed->size.height);
-        else
-            out_ += escapeXml(parsed->viewBox);
+        out_ += asset->viewBox;
         out_ += "\" preserveAspectRatio=\"none\">";
-        out_ += prefixedAssetContent(parsed->content);
+        out_ += asset->content;
         out_ += "</svg>\n";
     }
 
@@ -281,15 +311,6 @@ private:
     std::string& out_;
     int serial_ = 0;
 };
-
-std::uint64_t fnv1a(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
 
 } // namespace
 
@@ -361,12 +382,12 @@ std::string writeSvg(const Picture& picture) {
         std::visit([&](const auto& c) { writer.write(c); }, command);
 
     char prefix[20];
-    const std::uint64_t hash = fnv1a(body);
+    const std::uint64_t hash = XXH3_64bits(body.data(), body.size());
     const auto end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
-    const std::string id = "t" + std::string(prefix, end);
+    const std::string_view id(prefix, end);
 
     std::string out;
-    out.reserve(body.size() + 256);
+    out.reserve(body.size() + 512);
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
     appendNumber(out, picture.size.width);
     out += "\" height=\"";
@@ -376,12 +397,14 @@ std::string writeSvg(const Picture& picture) {
     out += ' ';
     appendNumber(out, picture.size.height);
     out += "\">\n";
-    for (const char c : body) {
-        if (c == idMark)
-            out += id;
-        else
-            out += c;
+    std::size_t from = 0;
+    for (std::size_t mark = body.find(idMark); mark != std::string::npos; mark = body.find(idMark, from)) {
+        out.append(body, from, mark - from);
+        out += 't';
+        out += id;
+        from = mark + 1;
     }
+    out.append(body, from);
     out += "</svg>\n";
     return out;
 }

@@ -1,0 +1,151 @@
+// The renderer's costs, each beside its baseline in the same run. Compare medians, e.g.:
+//   bench_render --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//
+// Pictures: building the seven presentations' views of one context (the baseline), against laying out
+// and writing as SVG all seven presentations of views already built, and against doing both.
+// Text: measuring a text that was measured before (a cache hit), against shaping it afresh with HarfBuzz.
+#include "clock/clock_live_activity.h"
+#include "recording/recording_live_activity.h"
+#include "render/presentation.h"
+#include "render/svg_writer.h"
+#include "render/text_layout.h"
+#include "render/text_shaper.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+using namespace tessary;
+using platform::Presentation;
+
+const platform::Date started{787654321};
+const platform::Date moment = started.addingTimeInterval(3725);
+
+recording::RecordingContext recordingContext() {
+    return {
+        .attributes = {.noteName = "Lecture notes 12/3", .noteID = "7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57"},
+        .state = {.phase = recording::Phase::recording,
+                  .startedAt = started,
+                  .statusText = "Recording in the lecture hall, second row",
+                  .stopTitle = "Stop"},
+    };
+}
+
+clock::ClockContext clockContext() {
+    return {
+        .attributes = {.noteName = "Thesis/Chapter 3"},
+        .state = {.mode = clock::Mode::timer,
+                  .runState = clock::RunState::running,
+                  .startedAt = started,
+                  .endsAt = started.addingTimeInterval(300),
+                  .title = "Tea",
+                  .detail = "Green tea, 5 minutes",
+                  .finishedText = "Tea is ready"},
+    };
+}
+
+// The seven views of one context, in the order of platform::allPresentations.
+template <class Configuration, class Context>
+std::vector<ui::View> buildSeven(const Configuration& configuration, const Context& context) {
+    std::vector<ui::View> views;
+    views.reserve(7);
+    views.push_back(configuration.content(context));
+    const auto island = configuration.dynamicIsland(context);
+    for (auto& region : island.expanded())
+        views.push_back(std::move(region.content));
+    views.push_back(island.compactLeading());
+    views.push_back(island.compactTrailing());
+    views.push_back(island.minimal());
+    return views;
+}
+
+std::size_t drawSeven(const std::vector<ui::View>& views) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        bytes +=
+            render::writeSvg(render::presentationPicture(views[i], platform::allPresentations[i], moment))
+                .size();
+    return bytes;
+}
+
+template <class Widget, class Context> void BuildViews(benchmark::State& state, Context context) {
+    const auto configuration = Widget().body();
+    for (auto _ : state) {
+        auto views = buildSeven(configuration, context);
+        benchmark::DoNotOptimize(views);
+    }
+}
+
+template <class Widget, class Context> void LayoutAndSvg(benchmark::State& state, Context context) {
+    const auto views = buildSeven(Widget().body(), context);
+    (void)drawSeven(views); // fonts opened and texts measured once, as after the first picture
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawSeven(views));
+}
+
+template <class Widget, class Context> void BuildLayoutAndSvg(benchmark::State& state, Context context) {
+    const auto configuration = Widget().body();
+    (void)drawSeven(buildSeven(configuration, context));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawSeven(buildSeven(configuration, context)));
+}
+
+void BM_Recording_BuildSevenViews(benchmark::State& s) {
+    BuildViews<recording::RecordingLiveActivity>(s, recordingContext());
+}
+void BM_Recording_LayoutAndSvgSeven(benchmark::State& s) {
+    LayoutAndSvg<recording::RecordingLiveActivity>(s, recordingContext());
+}
+void BM_Recording_BuildLayoutAndSvgSeven(benchmark::State& s) {
+    BuildLayoutAndSvg<recording::RecordingLiveActivity>(s, recordingContext());
+}
+void BM_Clock_BuildSevenViews(benchmark::State& s) {
+    BuildViews<clock::ClockLiveActivity>(s, clockContext());
+}
+void BM_Clock_LayoutAndSvgSeven(benchmark::State& s) {
+    LayoutAndSvg<clock::ClockLiveActivity>(s, clockContext());
+}
+void BM_Clock_BuildLayoutAndSvgSeven(benchmark::State& s) {
+    BuildLayoutAndSvg<clock::ClockLiveActivity>(s, clockContext());
+}
+
+constexpr std::string_view measuredText = "Recording in the lecture hall, second row";
+
+render::TextLayoutRules captionRules() {
+    const render::TextStyle style = render::textStyle(ui::Font::caption);
+    return {.style = style,
+            .lineLimit = 2,
+            .ellipsisWidth = render::TextShaper::shared().ellipsisWidth(style.weight)};
+}
+
+// The size of a text at a width, from the shaper's cache.
+void BM_Text_MeasureCached(benchmark::State& state) {
+    auto& shaper = render::TextShaper::shared();
+    const auto rules = captionRules();
+    (void)shaper.shape(rules.style.weight, false, measuredText);
+    for (auto _ : state) {
+        const auto shaped = shaper.shape(rules.style.weight, false, measuredText);
+        benchmark::DoNotOptimize(render::layoutText(*shaped, rules, {140, std::nullopt}).size);
+    }
+}
+
+// The size of the same text at the same width, shaped afresh.
+void BM_Text_MeasureFreshShape(benchmark::State& state) {
+    const auto rules = captionRules();
+    for (auto _ : state) {
+        const auto shaped = render::TextShaper::shapeUncached(rules.style.weight, false, measuredText);
+        benchmark::DoNotOptimize(render::layoutText(shaped, rules, {140, std::nullopt}).size);
+    }
+}
+
+BENCHMARK(BM_Recording_BuildSevenViews);
+BENCHMARK(BM_Recording_LayoutAndSvgSeven);
+BENCHMARK(BM_Recording_BuildLayoutAndSvgSeven);
+BENCHMARK(BM_Clock_BuildSevenViews);
+BENCHMARK(BM_Clock_LayoutAndSvgSeven);
+BENCHMARK(BM_Clock_BuildLayoutAndSvgSeven);
+BENCHMARK(BM_Text_MeasureCached);
+BENCHMARK(BM_Text_MeasureFreshShape);
+
+} // namespace
