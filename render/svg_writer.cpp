@@ -163,9 +163,7 @@ public:
         const bool stroke = shape.strokeWidth.has_value();
         const ShapeGeometry geometry =
             stroke ? insetShape(shape.geometry, *shape.strokeWidth / 2) : shape.geometry;
-        out_ += "<path d=\"";
-        appendPathData(out_, shapePath(geometry));
-        out_ += '"';
+        appendOutline(geometry);
         if (stroke) {
             out_ += " fill=\"none\"";
             appendPaint(out_, "stroke", shape.color);
@@ -272,9 +270,9 @@ public:
         const int id = ++serial_;
         out_ += "<clipPath id=\"";
         appendId(out_, "c", id);
-        out_ += "\"><path d=\"";
-        appendPathData(out_, shapePath(clip.shape));
-        out_ += "\"/></clipPath>\n<g clip-path=\"url(#";
+        out_ += "\">";
+        appendOutline(clip.shape);
+        out_ += "/></clipPath>\n<g clip-path=\"url(#";
         appendId(out_, "c", id);
         out_ += ")\">\n";
     }
@@ -308,6 +306,25 @@ public:
     void write(const EndGroup&) { out_ += "</g>\n"; }
 
 private:
+    // The start of an element that draws the shape's outline, left open for its paint: a circle as
+    // <circle>, everything else as a <path>.
+    void appendOutline(const ShapeGeometry& shape) {
+        if (shape.kind == ui::ShapeNode::Kind::circle) {
+            const Rect& r = shape.rect;
+            out_ += "<circle cx=\"";
+            appendNumber(out_, r.x + r.width / 2);
+            out_ += "\" cy=\"";
+            appendNumber(out_, r.y + r.height / 2);
+            out_ += "\" r=\"";
+            appendNumber(out_, std::max(0.0, std::min(r.width, r.height) / 2));
+            out_ += '"';
+            return;
+        }
+        out_ += "<path d=\"";
+        appendPathData(out_, shapePath(shape));
+        out_ += '"';
+    }
+
     std::string& out_;
     int serial_ = 0;
 };

@@ -103,8 +103,8 @@ TEST(SvgWriter, BlurIsAGaussianOfHalfTheRadiusAndOpacityAGroup) {
 TEST(SvgWriter, StrokeBorderStaysInsideTheOutline) {
     const std::string svg =
         svgOf(ui::Circle().strokeBorder(ui::Color::white, 4).frame({.width = 20, .height = 20}));
-    // A circle of radius 10 stroked 4 wide inside is drawn along radius 8, from its top at y = 2.
-    EXPECT_NE(svg.find("<path d=\"M10 2C"), std::string::npos) << svg;
+    // A circle of radius 10 stroked 4 wide inside is drawn along radius 8.
+    EXPECT_NE(svg.find("<circle cx=\"10\" cy=\"10\" r=\"8\""), std::string::npos) << svg;
     EXPECT_NE(svg.find("fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\""), std::string::npos);
 }
 
