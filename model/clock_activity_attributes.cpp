@@ -26,7 +26,7 @@ void ClockActivityAttributes::encode(platform::JsonWriter& writer) const {
 }
 
 State State::decode(const platform::JsonDecoder& decoder) {
-    const auto container = decoder.keyed();
+    const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
     state.mode = container.decodeRawValue<Mode>("mode");
     state.runState = container.decodeRawValue<RunState>("runState");

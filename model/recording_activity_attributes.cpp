@@ -7,7 +7,7 @@ namespace tessary::model {
 using State = RecordingActivityAttributes::ContentState;
 
 RecordingActivityAttributes RecordingActivityAttributes::decode(const platform::JsonDecoder& decoder) {
-    const auto container = decoder.keyed();
+    const auto container = decoder.keyed(codingKeys);
     Text noteName = container.decodeText("noteName");
     Text noteID = container.decodeText("noteID");
     return {.noteName = std::move(noteName), .noteID = std::move(noteID)};
@@ -18,7 +18,7 @@ void RecordingActivityAttributes::encode(platform::JsonWriter& writer) const {
 }
 
 State State::decode(const platform::JsonDecoder& decoder) {
-    const auto container = decoder.keyed();
+    const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
     state.phase = container.decodeRawValue<Phase>("phase");
     state.startedAt = container.decodeDate("startedAt");

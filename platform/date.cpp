@@ -1,7 +1,5 @@
 #include "platform/date.h"
 
-#include "platform/hasher.h"
-
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -168,13 +166,6 @@ std::string Date::iso8601() const {
     }
     result += 'Z';
     return result;
-}
-
-void Date::hash(Hasher& hasher) const {
-    const double value = seconds_ == 0.0 ? 0.0 : seconds_;
-    std::array<std::byte, sizeof value> bytes;
-    std::memcpy(bytes.data(), &value, sizeof value);
-    hasher.combine(std::span<const std::byte>(bytes));
 }
 
 } // namespace tessary::platform

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/hasher.h"
+
 #include <compare>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessary::platform {
-
-class Hasher;
 
 // A point in time, held as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC.
 // Dates compare as instants; a decoded date is always finite.
@@ -37,7 +38,15 @@ public:
     friend constexpr std::partial_ordering operator<=>(Date a, Date b) { return a.seconds_ <=> b.seconds_; }
 
     // Feeds the date's 8 bytes, with -0.0 fed as 0.0 so that equal instants hash alike.
-    void hash(Hasher& hasher) const;
+    void hash(Hasher& hasher) const {
+        const double value = seconds_ == 0.0 ? 0.0 : seconds_;
+        if (char* out = hasher.reserve(sizeof value)) {
+            std::memcpy(out, &value, sizeof value);
+            hasher.commit(sizeof value);
+        } else {
+            hasher.combine(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+        }
+    }
 
 private:
     double seconds_ = 0.0;

@@ -40,6 +40,13 @@ public:
         else
             combineSlowly(std::string_view(reinterpret_cast<const char*>(&byte), 1));
     }
+    // The next `size` bytes to feed, written in place: room for them in the hasher's buffer, or null
+    // when they do not fit (then feed them with `combine`). Only `commit` feeds what was written.
+    [[nodiscard]] char* reserve(std::size_t size) {
+        return !state_ && size <= buffer_.size() - length_ ? buffer_.data() + length_ : nullptr;
+    }
+    void commit(std::size_t size) { length_ += size; }
+
     [[nodiscard]] std::uint64_t finalize() const;
 
     [[nodiscard]] static std::uint64_t processSeed();

@@ -1,6 +1,7 @@
 #include "platform/json_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessary::platform {
 namespace {
@@ -27,12 +28,36 @@ std::string_view foundDescription(simdjson::dom::element_type type) {
     return "an unknown value";
 }
 
+// Key equality without a call for the short keys records use: two overlapping loads cover 4 to 16 bytes.
+[[gnu::always_inline]] inline bool sameKey(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (a.data() == b.data())
+        return true;
+    const auto load8 = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    const auto load4 = [](const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    if (size >= 8 && size <= 16)
+        return load8(a.data()) == load8(b.data()) && load8(a.data() + size - 8) == load8(b.data() + size - 8);
+    if (size >= 4 && size < 8)
+        return load4(a.data()) == load4(b.data()) && load4(a.data() + size - 4) == load4(b.data() + size - 4);
+    return a == b;
+}
+
 std::vector<std::string> pathOf(const CodingPathLink* link) {
     return link ? link->path() : std::vector<std::string>{};
 }
 
-[[noreturn]] void throwMismatch(std::string_view expected, simdjson::dom::element value,
-                                const CodingPathLink* link) {
+[[noreturn]] void throwTypeMismatch(std::string_view expected, simdjson::dom::element value,
+                                    const CodingPathLink* link) {
     if (value.is_null())
         throw DecodingError(Kind::valueNotFound, pathOf(link),
                             "Expected " + std::string(expected) + " value but found null instead.");
@@ -52,17 +77,50 @@ std::vector<std::string> CodingPathLink::path() const {
 }
 
 JsonDecoder::Keyed JsonDecoder::keyed() const {
+    return keyed({});
+}
+
+JsonDecoder::Keyed JsonDecoder::keyed(std::span<const std::string_view> keys) const {
     simdjson::dom::object object;
     if (value_.get_object().get(object) != simdjson::SUCCESS) {
         if (value_.is_null())
             throw DecodingError(Kind::valueNotFound, pathOf(path_),
                                 "Cannot get keyed decoding container -- found null value instead.");
-        throwMismatch("Dictionary<String, Any>", value_, path_);
+        throwTypeMismatch("Dictionary<String, Any>", value_, path_);
     }
-    return Keyed(object, path_);
+    return Keyed(object, path_, keys);
 }
 
-std::optional<simdjson::dom::element> JsonDecoder::Keyed::member(std::string_view key) const {
+JsonDecoder::Keyed::Keyed(simdjson::dom::object object, const CodingPathLink* path,
+                          std::span<const std::string_view> keys)
+    : object_(object), path_(path), keys_(keys.first(std::min(keys.size(), maxIndexedKeys))) {
+    if (keys_.empty())
+        return;
+    const std::uint32_t all = (std::uint32_t{1} << keys_.size()) - 1;
+    // Members usually come in the order of the keys, so the key after the last one found is tried first.
+    std::size_t next = 0;
+    for (auto it = object_.begin(); it != object_.end(); ++it) {
+        const std::string_view key = it.key();
+        std::size_t i = next;
+        if (i >= keys_.size() || (foundMask_ & (std::uint32_t{1} << i)) || !sameKey(key, keys_[i])) {
+            for (i = 0; i < keys_.size(); ++i)
+                if (!(foundMask_ & (std::uint32_t{1} << i)) && sameKey(key, keys_[i]))
+                    break;
+            if (i == keys_.size())
+                continue;
+        }
+        found_[i] = it.value();
+        foundMask_ |= std::uint32_t{1} << i;
+        if (foundMask_ == all)
+            break;
+        next = i + 1;
+    }
+}
+
+std::optional<simdjson::dom::element> JsonDecoder::Keyed::memberByName(std::string_view key) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (sameKey(keys_[i], key))
+            return indexed(i);
     // The first occurrence of a name counts, as with the platform's decoder.
     for (const auto field : object_)
         if (field.key == key)
@@ -70,80 +128,36 @@ std::optional<simdjson::dom::element> JsonDecoder::Keyed::member(std::string_vie
     return std::nullopt;
 }
 
-bool JsonDecoder::Keyed::contains(std::string_view key) const {
-    return member(key).has_value();
-}
-
-simdjson::dom::element JsonDecoder::Keyed::required(std::string_view key, const CodingPathLink& link) const {
-    if (auto value = member(key))
-        return *value;
+void JsonDecoder::Keyed::throwKeyNotFound(std::string_view key) const {
+    const CodingPathLink link{path_, key};
     throw DecodingError(Kind::keyNotFound, link.path(),
                         "No value associated with key \"" + std::string(key) + "\".");
 }
 
-std::string_view JsonDecoder::Keyed::requiredString(std::string_view key, const CodingPathLink& link) const {
-    const simdjson::dom::element value = required(key, link);
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS)
-        throwMismatch("String", value, &link);
-    return text;
-}
-
-Text JsonDecoder::Keyed::decodeText(std::string_view key) const {
-    return Text(decodeString(key));
-}
-
-std::string_view JsonDecoder::Keyed::decodeString(std::string_view key) const {
+void JsonDecoder::Keyed::throwMismatch(std::string_view expected, simdjson::dom::element value,
+                                       std::string_view key) const {
     const CodingPathLink link{path_, key};
-    return requiredString(key, link);
+    throwTypeMismatch(expected, value, &link);
 }
 
-namespace {
-Date dateFrom(simdjson::dom::element value, const CodingPathLink& link) {
-    switch (value.type()) {
-    case simdjson::dom::element_type::INT64:
-        return Date(static_cast<double>(value.get_int64().value_unsafe()));
-    case simdjson::dom::element_type::UINT64:
-        return Date(static_cast<double>(value.get_uint64().value_unsafe()));
-    case simdjson::dom::element_type::DOUBLE:
-        return Date(value.get_double().value_unsafe());
-    default:
-        throwMismatch("Double", value, &link);
-    }
-}
-} // namespace
-
-Date JsonDecoder::Keyed::decodeDate(std::string_view key) const {
+void JsonDecoder::Keyed::throwInvalidRawValue(std::string_view typeName, std::string_view raw,
+                                              std::string_view key) const {
     const CodingPathLink link{path_, key};
-    return dateFrom(required(key, link), link);
-}
-
-std::optional<Date> JsonDecoder::Keyed::decodeDateIfPresent(std::string_view key) const {
-    const auto value = member(key);
-    if (!value || value->is_null())
-        return std::nullopt;
-    const CodingPathLink link{path_, key};
-    return dateFrom(*value, link);
+    throw DecodingError(Kind::dataCorrupted, link.path(),
+                        "Cannot initialize " + std::string(typeName) + " from invalid String value "
+                            + std::string(raw));
 }
 
 bool JsonDecoder::Keyed::decodeBool(std::string_view key) const {
-    const CodingPathLink link{path_, key};
-    const simdjson::dom::element value = required(key, link);
+    const simdjson::dom::element value = required(key);
     bool flag = false;
     if (value.get_bool().get(flag) != simdjson::SUCCESS)
-        throwMismatch("Bool", value, &link);
+        throwMismatch("Bool", value, key);
     return flag;
 }
 
 JsonDecoder JsonDecoder::Keyed::nested(std::string_view key, const CodingPathLink& link) const {
-    return JsonDecoder(required(key, link), &link);
-}
-
-void JsonDecoder::Keyed::throwInvalidRawValue(std::string_view typeName, std::string_view raw,
-                                              const CodingPathLink& link) {
-    throw DecodingError(Kind::dataCorrupted, link.path(),
-                        "Cannot initialize " + std::string(typeName) + " from invalid String value "
-                            + std::string(raw));
+    return JsonDecoder(required(key), &link);
 }
 
 } // namespace tessary::platform

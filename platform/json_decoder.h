@@ -5,8 +5,11 @@
 #include "platform/raw_text_enum.h"
 #include "platform/text.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <simdjson.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,9 @@ public:
     // The value as a keyed container; a value that is not an object is a type mismatch (null: value
     // not found).
     [[nodiscard]] Keyed keyed() const;
+    // The same, with the first member of each name in `keys` found in one pass over the object, so
+    // that a decoder reading all of them scans the object once. `keys` must outlive the container.
+    [[nodiscard]] Keyed keyed(std::span<const std::string_view> keys) const;
 
     [[nodiscard]] simdjson::dom::element element() const { return value_; }
     [[nodiscard]] const CodingPathLink* path() const { return path_; }
@@ -44,40 +50,86 @@ private:
 class JsonDecoder::Keyed {
 public:
     Keyed(simdjson::dom::object object, const CodingPathLink* path) : object_(object), path_(path) {}
+    Keyed(simdjson::dom::object object, const CodingPathLink* path, std::span<const std::string_view> keys);
 
-    [[nodiscard]] bool contains(std::string_view key) const;
+    static constexpr std::size_t maxIndexedKeys = 16;
+
+    [[nodiscard]] bool contains(std::string_view key) const { return member(key).has_value(); }
     // The value of the first member named `key`, if any.
-    [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
+    [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const {
+        // Records look their keys up by the very literals they indexed them with.
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].data() == key.data() && keys_[i].size() == key.size())
+                return indexed(i);
+        return memberByName(key);
+    }
 
-    [[nodiscard]] Text decodeText(std::string_view key) const;
+    [[nodiscard]] Text decodeText(std::string_view key) const { return Text(decodeString(key)); }
     // A required JSON string, as a view into the parsed document.
-    [[nodiscard]] std::string_view decodeString(std::string_view key) const;
-    [[nodiscard]] Date decodeDate(std::string_view key) const;
+    [[nodiscard]] std::string_view decodeString(std::string_view key) const {
+        const simdjson::dom::element value = required(key);
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            throwMismatch("String", value, key);
+        return text;
+    }
+    [[nodiscard]] Date decodeDate(std::string_view key) const { return dateFrom(required(key), key); }
     // A missing member or a null leaves the date absent; anything else must be a date.
-    [[nodiscard]] std::optional<Date> decodeDateIfPresent(std::string_view key) const;
+    [[nodiscard]] std::optional<Date> decodeDateIfPresent(std::string_view key) const {
+        const auto value = member(key);
+        if (!value || value->is_null())
+            return std::nullopt;
+        return dateFrom(*value, key);
+    }
     [[nodiscard]] bool decodeBool(std::string_view key) const;
     // A decoder for the required member `key`; `link` must be {path(), key} and outlive the decoder.
     [[nodiscard]] JsonDecoder nested(std::string_view key, const CodingPathLink& link) const;
 
     template <RawTextEnum E> [[nodiscard]] E decodeRawValue(std::string_view key) const {
-        const CodingPathLink link{path_, key};
-        const std::string_view raw = requiredString(key, link);
+        const std::string_view raw = decodeString(key);
         if (auto parsed = rawTextEnumFrom<E>(raw))
             return *parsed;
-        throwInvalidRawValue(RawTextEnumTraits<E>::typeName, raw, link);
+        throwInvalidRawValue(RawTextEnumTraits<E>::typeName, raw, key);
     }
 
     [[nodiscard]] simdjson::dom::object object() const { return object_; }
     [[nodiscard]] const CodingPathLink* path() const { return path_; }
 
 private:
-    [[nodiscard]] simdjson::dom::element required(std::string_view key, const CodingPathLink& link) const;
-    [[nodiscard]] std::string_view requiredString(std::string_view key, const CodingPathLink& link) const;
-    [[noreturn]] static void throwInvalidRawValue(std::string_view typeName, std::string_view raw,
-                                                  const CodingPathLink& link);
+    [[nodiscard]] std::optional<simdjson::dom::element> indexed(std::size_t i) const {
+        if (foundMask_ & (std::uint32_t{1} << i))
+            return found_[i];
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<simdjson::dom::element> memberByName(std::string_view key) const;
+    [[nodiscard]] simdjson::dom::element required(std::string_view key) const {
+        if (const auto value = member(key))
+            return *value;
+        throwKeyNotFound(key);
+    }
+    [[nodiscard]] Date dateFrom(simdjson::dom::element value, std::string_view key) const {
+        switch (value.type()) {
+        case simdjson::dom::element_type::INT64:
+            return Date(static_cast<double>(value.get_int64().value_unsafe()));
+        case simdjson::dom::element_type::UINT64:
+            return Date(static_cast<double>(value.get_uint64().value_unsafe()));
+        case simdjson::dom::element_type::DOUBLE:
+            return Date(value.get_double().value_unsafe());
+        default:
+            throwMismatch("Double", value, key);
+        }
+    }
+    [[noreturn]] void throwKeyNotFound(std::string_view key) const;
+    [[noreturn]] void throwMismatch(std::string_view expected, simdjson::dom::element value,
+                                    std::string_view key) const;
+    [[noreturn]] void throwInvalidRawValue(std::string_view typeName, std::string_view raw,
+                                           std::string_view key) const;
 
     simdjson::dom::object object_;
     const CodingPathLink* path_;
+    std::span<const std::string_view> keys_;
+    std::array<simdjson::dom::element, maxIndexedKeys> found_{};
+    std::uint32_t foundMask_ = 0;
 };
 
 } // namespace tessary::platform

@@ -60,11 +60,11 @@ JsonParser::JsonParser() {
         throw std::bad_alloc();
 }
 
-simdjson::dom::element JsonParser::parse(std::string_view bytes) {
+simdjson::dom::element JsonParser::parse(std::string_view bytes, bool padded) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     simdjson::dom::element root;
-    const simdjson::error_code error = parser_.parse(bytes.data(), bytes.size()).get(root);
+    const simdjson::error_code error = parser_.parse(bytes.data(), bytes.size(), !padded).get(root);
     if (error == simdjson::SUCCESS)
         return root;
     if (error == simdjson::NUMBER_ERROR) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <simdjson.h>
+#include <string>
 #include <string_view>
 
 namespace tessary::platform {
@@ -21,9 +22,15 @@ public:
 
     // Throws DecodingError (dataCorrupted, empty coding path) for anything that is not one valid
     // JSON document of at most `maxJsonNestingDepth` levels.
-    [[nodiscard]] simdjson::dom::element parse(std::string_view bytes);
+    [[nodiscard]] simdjson::dom::element parse(std::string_view bytes) { return parse(bytes, false); }
+    // The same; a string with simdjson::SIMDJSON_PADDING bytes of spare capacity is read in place.
+    [[nodiscard]] simdjson::dom::element parse(const std::string& bytes) {
+        return parse(bytes, bytes.capacity() - bytes.size() >= simdjson::SIMDJSON_PADDING);
+    }
+    [[nodiscard]] simdjson::dom::element parse(const char* bytes) { return parse(std::string_view(bytes)); }
 
 private:
+    [[nodiscard]] simdjson::dom::element parse(std::string_view bytes, bool padded);
     simdjson::dom::parser parser_;
 };
 

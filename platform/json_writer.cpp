@@ -8,6 +8,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <simdjson.h>
 
 namespace tessary::platform {
@@ -31,78 +37,128 @@ constexpr std::array<char, 256> escapes = [] {
 
 } // namespace
 
-void JsonWriter::separate() {
-    if (needsComma_)
-        out_.push_back(',');
-}
-
-JsonWriter& JsonWriter::beginObject() {
-    separate();
-    out_.push_back('{');
-    needsComma_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::endObject() {
-    out_.push_back('}');
-    needsComma_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginArray() {
-    separate();
-    out_.push_back('[');
-    needsComma_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-    out_.push_back(']');
-    needsComma_ = true;
-    return *this;
-}
-
 JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
     appendString(name);
-    out_.push_back(':');
+    put(':');
     needsComma_ = false;
     return *this;
 }
 
+namespace {
+
+// The length of the run at the start of `bytes` that a JSON string holds as it stands: no control
+// character, quote or backslash, and, when `asciiOnly`, no byte above 0x7F. Blocks that overlap the
+// end stand in for a byte-by-byte tail; a block with a special byte is searched byte by byte.
+std::size_t plainRun(std::string_view bytes, bool asciiOnly) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    const auto scalarFrom = [&](std::size_t at) {
+        for (; at < size; ++at) {
+            const auto byte = static_cast<unsigned char>(data[at]);
+            if (escapes[byte] != 0 || (asciiOnly && byte >= 0x80))
+                return at;
+        }
+        return size;
+    };
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
+                      backslash = _mm_set1_epi8('\\');
+        const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi8(-1);
+        const auto special = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            // 0x20 - b saturates to 0 exactly for b >= 0x20.
+            const __m128i control = _mm_xor_si128(_mm_cmpeq_epi8(_mm_subs_epu8(space, block), zero), all);
+            const __m128i found = _mm_or_si128(
+                control, _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+            if (asciiOnly)
+                mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
+            return mask;
+        };
+        std::size_t at = 0;
+        for (; at + 16 <= size; at += 16)
+            if (const unsigned mask = special(at))
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (at == size)
+            return size;
+        // Bytes before `at` are plain, so the first special byte of the last block lies at or after it.
+        if (const unsigned mask = special(size - 16))
+            return size - 16 + static_cast<std::size_t>(__builtin_ctz(mask));
+        return size;
+    }
+#endif
+    const auto plainWord = [&](std::uint64_t word) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+        const auto hasZeroByte = [](std::uint64_t x) {
+            return (x - ones) & ~x & high;
+        };
+        const std::uint64_t special = ((word - ones * 0x20) & ~word & high) | hasZeroByte(word ^ (ones * '"'))
+                                      | hasZeroByte(word ^ (ones * '\\')) | (asciiOnly ? word & high : 0);
+        return special == 0;
+    };
+    const auto load = [&](std::size_t at, std::size_t width) {
+        std::uint64_t word = 0x2020202020202020ULL; // spaces are plain
+        std::memcpy(&word, data + at, width);
+        return word;
+    };
+    if (size >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8)
+            if (!plainWord(load(at, 8)))
+                return scalarFrom(at);
+        if (at == size || plainWord(load(size - 8, 8)))
+            return size;
+        return scalarFrom(at);
+    }
+    if (size >= 4) {
+        if (plainWord(load(0, 4)) && plainWord(load(size - 4, 4)))
+            return size;
+        return scalarFrom(0);
+    }
+    return scalarFrom(0);
+}
+
+} // namespace
+
 void JsonWriter::appendString(std::string_view utf8) {
-    // Most strings written are ASCII names and numbers-as-text; only others need the full check.
-    const bool ascii = std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && !simdjson::validate_utf8(utf8.data(), utf8.size()))
+    std::size_t plain = plainRun(utf8, true);
+    if (plain == utf8.size() && utf8.size() + 2 <= buffer_.size() - length_) {
+        buffer_[length_] = '"';
+        std::memcpy(buffer_.data() + length_ + 1, utf8.data(), utf8.size());
+        buffer_[length_ + 1 + utf8.size()] = '"';
+        length_ += utf8.size() + 2;
+        return;
+    }
+    if (plain < utf8.size() && !simdjson::validate_utf8(utf8.data() + plain, utf8.size() - plain))
         throw EncodingError("Unable to encode a string that is not valid UTF-8.");
-    out_.reserve(out_.size() + utf8.size() + 2);
-    out_.push_back('"');
-    std::size_t plainStart = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char escape = escapes[static_cast<unsigned char>(utf8[i])];
-        if (escape == 0)
-            continue;
-        out_.append(utf8.data() + plainStart, i - plainStart);
-        plainStart = i + 1;
-        out_.push_back('\\');
-        out_.push_back(escape);
+    put('"');
+    std::size_t start = 0;
+    for (;;) {
+        plain += plainRun(utf8.substr(plain), false);
+        put(utf8.substr(start, plain - start));
+        if (plain == utf8.size())
+            break;
+        const auto byte = static_cast<unsigned char>(utf8[plain]);
+        const char escape = escapes[byte];
+        put('\\');
+        put(escape);
         if (escape == 'u') {
             constexpr std::string_view hex = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(utf8[i]);
-            out_.append("00");
-            out_.push_back(hex[byte >> 4]);
-            out_.push_back(hex[byte & 0xF]);
+            put("00");
+            put(hex[byte >> 4]);
+            put(hex[byte & 0xF]);
         }
+        start = ++plain;
     }
-    out_.append(utf8.data() + plainStart, utf8.size() - plainStart);
-    out_.push_back('"');
+    put('"');
 }
 
 JsonWriter& JsonWriter::string(std::string_view utf8) {
     separate();
     appendString(utf8);
-    needsComma_ = true;
-    return *this;
+    return completed();
 }
 
 JsonWriter& JsonWriter::value(const Text& text) {
@@ -113,54 +169,83 @@ JsonWriter& JsonWriter::value(Date date) {
     return value(date.timeIntervalSinceReferenceDate());
 }
 
+namespace {
+
+std::size_t decimalDigits(std::uint64_t n) {
+    std::size_t digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// Whether the shortest form of the integral double `number` is its plain digits: what std::to_chars
+// writes unless the scientific form (1e+06) is shorter. An integer needs no shortest-digits search.
+bool integralDigitsAreShortest(double number) {
+    if (!(std::fabs(number) < 1e15) || number != std::trunc(number))
+        return false;
+    auto magnitude = static_cast<std::uint64_t>(std::fabs(number));
+    if (magnitude == 0)
+        return !std::signbit(number);
+    const std::size_t digits = decimalDigits(magnitude);
+    std::size_t trailingZeros = 0;
+    while (magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++trailingZeros;
+    }
+    const std::size_t mantissa = digits - trailingZeros;
+    const std::size_t scientific =
+        mantissa + (mantissa > 1 ? 1 : 0) + 2 + std::max<std::size_t>(2, decimalDigits(digits - 1));
+    return digits <= scientific;
+}
+
+} // namespace
+
 JsonWriter& JsonWriter::value(double number) {
     if (!std::isfinite(number))
         throw EncodingError("Unable to encode a non-finite number in JSON.");
+    if (integralDigitsAreShortest(number))
+        return value(static_cast<std::int64_t>(number));
     separate();
     std::array<char, 32> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number).ptr;
-    out_.append(buffer.data(), end);
-    needsComma_ = true;
-    return *this;
+    put(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+    return completed();
 }
 
 JsonWriter& JsonWriter::value(std::int64_t number) {
     separate();
     std::array<char, 24> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number).ptr;
-    out_.append(buffer.data(), end);
-    needsComma_ = true;
-    return *this;
+    put(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+    return completed();
 }
 
 JsonWriter& JsonWriter::value(std::uint64_t number) {
     separate();
     std::array<char, 24> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number).ptr;
-    out_.append(buffer.data(), end);
-    needsComma_ = true;
-    return *this;
+    put(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+    return completed();
 }
 
 JsonWriter& JsonWriter::value(bool flag) {
     separate();
-    out_.append(flag ? "true" : "false");
-    needsComma_ = true;
-    return *this;
+    put(flag ? std::string_view("true") : std::string_view("false"));
+    return completed();
 }
 
 JsonWriter& JsonWriter::null() {
     separate();
-    out_.append("null");
-    needsComma_ = true;
-    return *this;
+    put(std::string_view("null"));
+    return completed();
 }
 
 JsonWriter& JsonWriter::raw(std::string_view json) {
     separate();
-    out_.append(json);
-    needsComma_ = true;
-    return *this;
+    put(json);
+    return completed();
 }
 
 } // namespace tessary::platform

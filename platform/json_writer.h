@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,14 +18,19 @@ class Text;
 // The caller keeps the structure balanced; separators are placed by the writer.
 // A value JSON cannot carry (NaN, an infinity, a string that is not UTF-8) throws EncodingError;
 // use `encodedJson` for a result that is whole or absent.
+// The writer gathers output in a buffer of its own: it reaches `out` each time a value at the top
+// level is complete (after the last endObject, say), and when the writer is destroyed.
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+    ~JsonWriter() { flush(); }
 
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
+    JsonWriter& beginObject() { return open('{'); }
+    JsonWriter& endObject() { return close('}'); }
+    JsonWriter& beginArray() { return open('['); }
+    JsonWriter& endArray() { return close(']'); }
     JsonWriter& key(std::string_view name);
 
     JsonWriter& string(std::string_view utf8);
@@ -54,17 +61,64 @@ public:
     }
 
 private:
-    void separate();
+    JsonWriter& open(char bracket) {
+        separate();
+        put(bracket);
+        needsComma_ = false;
+        ++depth_;
+        return *this;
+    }
+    JsonWriter& close(char bracket) {
+        put(bracket);
+        --depth_;
+        return completed();
+    }
+    void separate() {
+        if (needsComma_)
+            put(',');
+    }
+    JsonWriter& completed() {
+        needsComma_ = true;
+        if (depth_ <= 0)
+            flush();
+        return *this;
+    }
+    void put(char c) {
+        if (length_ == buffer_.size())
+            flush();
+        buffer_[length_++] = c;
+    }
+    void put(std::string_view bytes) {
+        if (bytes.size() > buffer_.size() - length_) {
+            flush();
+            if (bytes.size() > buffer_.size()) {
+                out_.append(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + length_, bytes.data(), bytes.size());
+        length_ += bytes.size();
+    }
+    void flush() {
+        out_.append(buffer_.data(), length_);
+        length_ = 0;
+    }
     void appendString(std::string_view utf8);
+
     std::string& out_;
+    std::size_t length_ = 0;
+    int depth_ = 0;
     bool needsComma_ = false;
+    std::array<char, 1024> buffer_;
 };
 
 // The JSON of anything with an `encode(JsonWriter&)` member, or EncodingError with nothing written.
 template <class T> [[nodiscard]] std::string encodedJson(const T& value) {
     std::string out;
-    JsonWriter writer(out);
-    value.encode(writer);
+    {
+        JsonWriter writer(out);
+        value.encode(writer);
+    }
     return out;
 }
 

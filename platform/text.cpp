@@ -22,19 +22,26 @@ bool isTriviallyNFC(std::string_view utf8) {
     // crosses into the next byte; with b's own bit 7 that is b >= 0xCC.
     constexpr std::uint64_t bias = 0x3434343434343434ULL;
     const char* p = utf8.data();
-    std::size_t n = utf8.size();
-    std::uint64_t seen = 0;
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        seen |= word & ((word & low7) + bias);
-        p += 8;
-        n -= 8;
+    const std::size_t size = utf8.size();
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0xCC)
+                return false;
+        return true;
     }
-    std::uint64_t tail = 0;
-    if (n > 0)
-        std::memcpy(&tail, p, n);
-    seen |= tail & ((tail & low7) + bias);
+    const auto load = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    std::uint64_t seen = 0;
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+        const std::uint64_t word = load(p + at);
+        seen |= word & ((word & low7) + bias);
+    }
+    // The last, partial word: the last 8 bytes, some of them seen already.
+    const std::uint64_t last = load(p + size - 8);
+    seen |= last & ((last & low7) + bias);
     return (seen & high) == 0;
 }
 
@@ -42,10 +49,36 @@ std::uint8_t combiningClass(utf8proc_int32_t codePoint) {
     return static_cast<std::uint8_t>(utf8proc_get_property(codePoint)->combining_class);
 }
 
-// Puts each run of combining marks into canonical order with a stable sort by combining class:
-// O(k log k) for a run of k marks, where the reordering inside utf8proc is quadratic.
+using Mark = std::pair<std::uint8_t, utf8proc_int32_t>; // combining class, code point
+
+// Sorts a run of marks by combining class, keeping the order of marks of the same class.
+void sortRun(std::vector<Mark>& run, std::vector<Mark>& scratch) {
+    if (run.size() <= 32) {
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            const Mark mark = run[i];
+            std::size_t j = i;
+            for (; j > 0 && run[j - 1].first > mark.first; --j)
+                run[j] = run[j - 1];
+            run[j] = mark;
+        }
+        return;
+    }
+    // A counting sort: linear in the run's length.
+    std::array<std::size_t, 257> start{};
+    for (const Mark& mark : run)
+        ++start[mark.first + 1u];
+    for (std::size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    scratch.resize(run.size());
+    for (const Mark& mark : run)
+        scratch[start[mark.first]++] = mark;
+    run.swap(scratch);
+}
+
+// Puts each run of combining marks into canonical order. Linear in the text's length, where the
+// reordering inside utf8proc is quadratic in the length of a run.
 void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
-    std::vector<std::pair<std::uint8_t, utf8proc_int32_t>> run;
+    std::vector<Mark> run, scratch;
     const std::size_t size = codePoints.size();
     std::size_t i = 0;
     while (i < size) {
@@ -63,7 +96,7 @@ void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
             ++end;
         }
         if (run.size() > 1) {
-            std::ranges::stable_sort(run, {}, &std::pair<std::uint8_t, utf8proc_int32_t>::first);
+            sortRun(run, scratch);
             for (std::size_t k = 0; k < run.size(); ++k)
                 codePoints[i + k] = run[k].second;
         }
@@ -141,9 +174,7 @@ std::string Text::nfc(std::string_view utf8) {
     return out;
 }
 
-bool Text::canonicallyEquivalent(std::string_view a, std::string_view b) {
-    if (a == b)
-        return true;
+bool Text::differentBytesEquivalent(std::string_view a, std::string_view b) {
     const bool aIsNFC = isTriviallyNFC(a);
     const bool bIsNFC = isTriviallyNFC(b);
     if (aIsNFC && bIsNFC)
@@ -155,7 +186,7 @@ bool Text::canonicallyEquivalent(std::string_view a, std::string_view b) {
     return nfc(a) == nfc(b);
 }
 
-void Text::hashUTF8(std::string_view utf8, Hasher& hasher) {
+void Text::hashNormalized(std::string_view utf8, Hasher& hasher) {
     if (isTriviallyNFC(utf8))
         hasher.combine(utf8);
     else

@@ -4,12 +4,17 @@
 #include "platform/json_writer.h"
 #include "platform/text.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <simdjson.h>
 #include <string>
+#include <vector>
 
 namespace tessary::platform {
 namespace {
@@ -74,6 +79,53 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"caf\xC3\xA9 \xF0\x9F\x8E\x99", "\"caf\xC3\xA9 \xF0\x9F\x8E\x99\""},
                     StringCase{"", R"("")"}));
 
+// Integral values take a faster road than std::to_chars; the text must not change.
+TEST(JsonWriter, IntegralDoublesAsToCharsWritesThem) {
+    std::vector<double> values{0,      1,      -1,      7,      10,   100,       1000,
+                               1e5,    1e6,    -1e6,    120000, 1e14, 1e15,      1e16,
+                               123e13, 999999, 9999999, 1.5e9,  2e10, 787654321, -978307200};
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64)))
+                         * ((i % 2) ? 1 : -1));
+    for (const double value : values) {
+        std::array<char, 32> buffer;
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+        EXPECT_EQ(written(value), std::string(buffer.data(), end)) << value;
+    }
+}
+
+// A special byte at every position of strings of every length up to 40, against a byte-by-byte escape.
+TEST(JsonWriter, EscapesSpecialBytesAtAnyPosition) {
+    const auto reference = [](const std::string& text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (c == '\n') {
+                out += "\\n";
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\u%04x", c);
+                out += hex;
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    };
+    for (const std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\xC3\xA9"}) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at + special.size() <= length; ++at) {
+                std::string text(length, 'a');
+                text.replace(at, special.size(), special);
+                ASSERT_EQ(written(Text(text)), reference(text)) << length << " " << at;
+            }
+        }
+    }
+}
+
 TEST(JsonWriter, PlacesSeparatorsInNestedStructures) {
     std::string out;
     JsonWriter writer(out);
@@ -81,6 +133,31 @@ TEST(JsonWriter, PlacesSeparatorsInNestedStructures) {
     writer.value(true).null().beginObject().endObject().beginArray().endArray();
     writer.endArray().member("c", Date(1.5)).member("d", "x").endObject();
     EXPECT_EQ(out, R"({"a":1,"b":[true,null,{},[]],"c":1.5,"d":"x"})");
+}
+
+// Output well past the writer's own buffer, in pieces smaller and larger than it, reads back whole.
+TEST(JsonWriter, LongOutputReadsBack) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 300; ++i)
+        texts.push_back(std::string(i * i % 3000, static_cast<char>('a' + i % 26)) + (i % 7 ? "" : "\"\n"));
+    std::string out;
+    {
+        JsonWriter writer(out);
+        writer.beginArray();
+        for (const auto& text : texts)
+            writer.string(text).value(static_cast<std::int64_t>(text.size()));
+        writer.endArray();
+    }
+    JsonParser parser;
+    const auto array = parser.parse(out).get_array().value_unsafe();
+    std::size_t i = 0;
+    for (auto it = array.begin(); it != array.end(); ++it, ++i) {
+        ASSERT_EQ(std::string_view((*it).get_string().value_unsafe()), texts[i / 2]);
+        ++it;
+        ASSERT_EQ((*it).get_int64().value_unsafe(), static_cast<std::int64_t>(texts[i / 2].size()));
+        ++i;
+    }
+    EXPECT_EQ(i, 2 * texts.size());
 }
 
 TEST(JsonWriter, RefusesWhatJsonCannotCarry) {

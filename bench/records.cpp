@@ -1,0 +1,337 @@
+// The records' JSON coding, equality and hash, each beside its baseline in the same run:
+//   decoding a content state    vs simdjson's DOM parse alone of the same bytes, and vs the same decode
+//                                  written with nlohmann/json;
+//   equality and hash           vs one XXH3 pass over the bytes the hash is fed;
+//   encoding                    vs nlohmann's dump of the same object;
+//   NFC of a run of combining marks at 4 KB and 64 KB, vs utf8proc's own NFC.
+// Every benchmark reports its heap allocations per iteration. Compare medians, e.g.:
+//   bench_records --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "model/clock_activity_attributes.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/hasher.h"
+#include "platform/json_decoder.h"
+#include "platform/json_document.h"
+#include "platform/json_writer.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utf8proc.h>
+#include <xxhash.h>
+
+#if __has_include(<nlohmann/json.hpp>)
+#include <nlohmann/json.hpp>
+#define TESSARY_HAS_NLOHMANN 1
+#endif
+
+namespace {
+std::atomic<std::size_t> allocationCount{0};
+
+void* counted(std::size_t size) {
+    allocationCount.store(allocationCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace tessary;
+using State = model::ClockActivityAttributes::ContentState;
+
+// Reports allocations per iteration; construct after set-up, destroy after the loop.
+class AllocationCounter {
+public:
+    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(allocationCount.load()) {}
+    ~AllocationCounter() {
+        state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount.load() - start_),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    std::size_t start_;
+};
+
+// A typical clock update of about 250 bytes, as the host app's encoder writes it.
+const std::string typicalJson =
+    R"({"mode":"pomodoro","runState":"running","startedAt":787654321,"endsAt":787655821.5,)"
+    R"("title":"Focus session","detail":"Chapter 3 draft, literature review and notes",)"
+    R"("finishedText":"Time for a short break","pausedAt":787654400.25,"extra":[1,2,3]})";
+
+// A large one of about 3.5 KB: long texts.
+const std::string largeJson = [] {
+    std::string text;
+    while (text.size() < 1100)
+        text += "Chapter 3 draft: literature review, notes on method and sources. ";
+    return R"({"mode":"timer","runState":"paused","startedAt":787654321,"endsAt":787655821,"title":")" + text
+           + R"(","detail":")" + text + R"(","finishedText":")" + text + R"(","pausedAt":787654400.25})";
+}();
+
+const std::string& sample(std::int64_t which) {
+    return which == 0 ? typicalJson : largeJson;
+}
+
+void DecodeContentState(benchmark::State& state) {
+    const std::string& json = sample(state.range(0));
+    platform::JsonParser parser;
+    const platform::CodingPathLink top{nullptr, "contentState"};
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        State decoded = State::decode(platform::JsonDecoder(parser.parse(json), &top));
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(DecodeContentState)->ArgName("large")->Arg(0)->Arg(1);
+
+void SimdjsonParseAlone(benchmark::State& state) {
+    const std::string& json = sample(state.range(0));
+    simdjson::dom::parser parser;
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(json).get(root))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(SimdjsonParseAlone)->ArgName("large")->Arg(0)->Arg(1);
+
+#ifdef TESSARY_HAS_NLOHMANN
+// The same decode, with the same checks, written with nlohmann/json.
+std::optional<platform::Date> nlohmannDate(const nlohmann::json& object, const char* key, bool required) {
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null()) {
+        if (required)
+            throw std::runtime_error(std::string("keyNotFound ") + key);
+        return std::nullopt;
+    }
+    if (!member->is_number())
+        throw std::runtime_error(std::string("typeMismatch ") + key);
+    return platform::Date(member->get<double>());
+}
+
+std::string nlohmannString(const nlohmann::json& object, const char* key) {
+    const auto member = object.find(key);
+    if (member == object.end())
+        throw std::runtime_error(std::string("keyNotFound ") + key);
+    if (!member->is_string())
+        throw std::runtime_error(std::string("typeMismatch ") + key);
+    return member->get<std::string>();
+}
+
+template <class E> E nlohmannRaw(const nlohmann::json& object, const char* key) {
+    if (auto value = platform::rawTextEnumFrom<E>(nlohmannString(object, key)))
+        return *value;
+    throw std::runtime_error(std::string("dataCorrupted ") + key);
+}
+
+State decodeWithNlohmann(const std::string& json) {
+    const auto object = nlohmann::json::parse(json);
+    if (!object.is_object())
+        throw std::runtime_error("typeMismatch");
+    State decoded;
+    decoded.mode = nlohmannRaw<State::Mode>(object, "mode");
+    decoded.runState = nlohmannRaw<State::RunState>(object, "runState");
+    decoded.startedAt = *nlohmannDate(object, "startedAt", true);
+    decoded.endsAt = nlohmannDate(object, "endsAt", false);
+    decoded.pausedAt = nlohmannDate(object, "pausedAt", false);
+    decoded.title = nlohmannString(object, "title");
+    decoded.detail = nlohmannString(object, "detail");
+    decoded.finishedText = nlohmannString(object, "finishedText");
+    return decoded;
+}
+
+void DecodeContentStateWithNlohmann(benchmark::State& state) {
+    const std::string& json = sample(state.range(0));
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        State decoded = decodeWithNlohmann(json);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(DecodeContentStateWithNlohmann)->ArgName("large")->Arg(0)->Arg(1);
+#endif
+
+State decoded(const std::string& json) {
+    const auto document = platform::JsonDocument::parse(json);
+    return State::decode(platform::JsonDecoder(document.root(), nullptr));
+}
+
+State withTexts(std::string title, std::string detail, std::string finishedText) {
+    State state = decoded(typicalJson);
+    state.title = std::move(title);
+    state.detail = std::move(detail);
+    state.finishedText = std::move(finishedText);
+    return state;
+}
+
+// Texts of the typical state; accented ones precomposed, as the host app sends them.
+State sampleState(std::int64_t accented) {
+    if (accented)
+        return withTexts("Séance de travail à l'école",
+                         "Brouillon du chapitre 3 : revue de littérature, écrits",
+                         "C'est l'heure d'une pause bien méritée");
+    return withTexts("Focus session at the library", "Chapter 3 draft, literature review and notes",
+                     "Time for a short, well-earned break");
+}
+
+// What the state's hash is fed: the same bytes in one buffer.
+std::string fedBytes(const State& s) {
+    struct Recorder {
+        std::string bytes;
+        void text(const platform::Text& text) {
+            bytes += text.nfc();
+            bytes += '\xFF';
+        }
+        void date(platform::Date date) {
+            const double seconds = date.timeIntervalSinceReferenceDate();
+            bytes.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
+        }
+        void optionalDate(const std::optional<platform::Date>& date) {
+            bytes += date ? '\1' : '\0';
+            if (date)
+                this->date(*date);
+        }
+    } recorder;
+    recorder.text(std::string(platform::rawValue(s.mode)));
+    recorder.text(std::string(platform::rawValue(s.runState)));
+    recorder.date(s.startedAt);
+    recorder.optionalDate(s.endsAt);
+    recorder.optionalDate(s.pausedAt);
+    recorder.text(s.title);
+    recorder.text(s.detail);
+    recorder.text(s.finishedText);
+    return recorder.bytes;
+}
+
+void HashContentState(benchmark::State& state) {
+    const State value = sampleState(state.range(0));
+    AllocationCounter allocations(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::hashValue(value));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(value).size()));
+}
+BENCHMARK(HashContentState)->ArgName("accented")->Arg(0)->Arg(1);
+
+// Two equal states held apart (no shared buffers), compared and hashed.
+void EqualityAndHashOfContentState(benchmark::State& state) {
+    const State a = sampleState(state.range(0));
+    const State b = sampleState(state.range(0));
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a == b);
+        benchmark::DoNotOptimize(platform::hashValue(a));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(a).size()));
+}
+BENCHMARK(EqualityAndHashOfContentState)->ArgName("accented")->Arg(0)->Arg(1);
+
+// An accented text written with combining marks in one state and precomposed in the other: equal,
+// and both must be normalized to see it.
+void EqualityOfCanonicallyEquivalentStates(benchmark::State& state) {
+    const State a = sampleState(1);
+    const State b = withTexts("Se\xCC\x81"
+                              "ance de travail a\xCC\x80 l'e\xCC\x81"
+                              "cole",
+                              a.detail.utf8(), a.finishedText.utf8());
+    if (!(a == b))
+        state.SkipWithError("not equal");
+    AllocationCounter allocations(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a == b);
+}
+BENCHMARK(EqualityOfCanonicallyEquivalentStates);
+
+void XXH3OnePassOverTheFedBytes(benchmark::State& state) {
+    const std::string bytes = fedBytes(sampleState(state.range(0)));
+    const std::uint64_t seed = platform::Hasher::processSeed();
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(XXH3_64bits_withSeed(bytes.data(), bytes.size(), seed));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(XXH3OnePassOverTheFedBytes)->ArgName("accented")->Arg(0)->Arg(1);
+
+void EncodeContentState(benchmark::State& state) {
+    const State value = decoded(sample(state.range(0)));
+    AllocationCounter allocations(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::encodedJson(value));
+}
+BENCHMARK(EncodeContentState)->ArgName("large")->Arg(0)->Arg(1);
+
+#ifdef TESSARY_HAS_NLOHMANN
+void NlohmannDumpOfTheSameObject(benchmark::State& state) {
+    const nlohmann::ordered_json object =
+        nlohmann::ordered_json::parse(platform::encodedJson(decoded(sample(state.range(0)))));
+    AllocationCounter allocations(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(object.dump());
+}
+BENCHMARK(NlohmannDumpOfTheSameObject)->ArgName("large")->Arg(0)->Arg(1);
+#endif
+
+// A base letter and then marks of two alternating classes, `bytes` long: every mark must move.
+std::string combiningRun(std::int64_t bytes) {
+    std::string text = "a";
+    for (bool below = false; static_cast<std::int64_t>(text.size()) + 2 <= bytes; below = !below)
+        text += below ? "\xCC\x96" : "\xCC\x81"; // U+0316 (class 220), U+0301 (class 230)
+    return text;
+}
+
+void HashOfCombiningMarkRun(benchmark::State& state) {
+    const platform::Text text(combiningRun(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::hashValue(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(HashOfCombiningMarkRun)->ArgName("bytes")->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+
+void Utf8procNfcOfCombiningMarkRun(benchmark::State& state) {
+    const std::string text = combiningRun(state.range(0));
+    for (auto _ : state) {
+        utf8proc_uint8_t* out = nullptr;
+        benchmark::DoNotOptimize(
+            utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                         static_cast<utf8proc_ssize_t>(text.size()), &out,
+                         static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE)));
+        std::free(out);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Utf8procNfcOfCombiningMarkRun)
+    ->ArgName("bytes")
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
