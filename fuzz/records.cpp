@@ -1,0 +1,114 @@
+// Arbitrary bytes as every record half, directly and as an activity file: whatever decodes must
+// encode, decode again to an equal state with the same hash, and encode to the same bytes; the check
+// command's report of the bytes must be one valid JSON object.
+#include "host/activity_file.h"
+#include "host/check_command.h"
+#include "model/clock_activity_attributes.h"
+#include "model/recording_activity_attributes.h"
+#include "platform/hasher.h"
+#include "platform/json_document.h"
+#include "platform/json_writer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <simdjson.h>
+#include <string>
+
+using namespace tessary;
+
+namespace {
+
+platform::JsonParser& secondParser() {
+    static platform::JsonParser parser;
+    return parser;
+}
+
+template <class T> T decodedAgain(const std::string& json) {
+    const platform::CodingPathLink top{nullptr, "again"};
+    try {
+        return T::decode(platform::JsonDecoder(secondParser().parse(json), &top));
+    } catch (const platform::DecodingError&) {
+        std::abort(); // our own encoding must decode
+    }
+}
+
+template <class T> void roundTripState(const platform::JsonDecoder& decoder) {
+    T state;
+    try {
+        state = T::decode(decoder);
+    } catch (const platform::DecodingError&) {
+        return;
+    }
+    const std::string json = platform::encodedJson(state);
+    const T again = decodedAgain<T>(json);
+    if (!(again == state) || !(state == again))
+        std::abort();
+    if (platform::hashValue(again) != platform::hashValue(state))
+        std::abort();
+    if (platform::encodedJson(again) != json)
+        std::abort();
+}
+
+template <class A> void roundTripAttributes(const platform::JsonDecoder& decoder) {
+    A attributes;
+    try {
+        attributes = A::decode(decoder);
+    } catch (const platform::DecodingError&) {
+        return;
+    }
+    const std::string json = platform::encodedJson(attributes);
+    if (platform::encodedJson(decodedAgain<A>(json)) != json)
+        std::abort();
+}
+
+template <class A> void roundTripBoth(const platform::JsonDecoder& decoder) {
+    roundTripAttributes<A>(decoder);
+    roundTripState<typename A::ContentState>(decoder);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool seeded = (platform::Hasher::setProcessSeed(0x7e55a7), true);
+    (void)seeded;
+    static platform::JsonParser parser;
+    static platform::JsonParser checkParser;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    std::optional<simdjson::dom::element> root;
+    try {
+        root = parser.parse(bytes);
+    } catch (const platform::DecodingError& error) {
+        if (error.kind() != platform::DecodingError::Kind::dataCorrupted || !error.codingPath().empty())
+            std::abort();
+    }
+    if (root && root->is_object()) {
+        const platform::JsonDecoder whole(*root, nullptr);
+        roundTripBoth<model::RecordingActivityAttributes>(whole);
+        roundTripBoth<model::ClockActivityAttributes>(whole);
+        try {
+            const auto file = host::ActivityFile::read(*root);
+            for (const auto& half : {file.attributes, file.contentState}) {
+                if (!half)
+                    continue;
+                roundTripBoth<model::RecordingActivityAttributes>(*half);
+                roundTripBoth<model::ClockActivityAttributes>(*half);
+            }
+        } catch (const platform::DecodingError&) {
+        }
+    }
+
+    const host::CheckedFile checked = host::checkActivityFile("fuzz", bytes, checkParser);
+    if (checked.line.find('\n') != std::string::npos)
+        std::abort();
+    try {
+        const auto line = secondParser().parse(checked.line);
+        bool ok = false;
+        if (!line.is_object() || line["ok"].get(ok) != simdjson::SUCCESS || ok != checked.ok)
+            std::abort();
+    } catch (const platform::DecodingError&) {
+        std::abort();
+    }
+    return 0;
+}
