@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/draw_list.h"
+#include "render/xml_escape.h"
 
 #include <string>
 #include <string_view>
@@ -18,9 +19,5 @@ namespace tessary::render {
 // data-timer-shows-hours ("true" or "false"). Digits of equal width are kept by placing every
 // character in its cell as well as by the CSS font-variant-numeric, which not every rasterizer follows.
 [[nodiscard]] std::string writeSvg(const Picture& picture);
-
-// `text` made safe for XML character data and attribute values: markup characters escaped, control
-// characters and invalid UTF-8 replaced by U+FFFD.
-[[nodiscard]] std::string escapeXml(std::string_view text);
 
 } // namespace tessary::render
