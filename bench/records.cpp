@@ -192,12 +192,17 @@ State withTexts(std::string title, std::string detail, std::string finishedText)
     return state;
 }
 
-// Texts of the typical state; accented ones precomposed, as the host app sends them.
-State sampleState(std::int64_t accented) {
-    if (accented)
+// Texts of the typical state: 0 ASCII; 1 French, precomposed as the host app sends it (every letter
+// below U+0300, so still hashed in place); 2 Vietnamese, whose letters lie above U+0300 and must be
+// normalized.
+State sampleState(std::int64_t texts) {
+    if (texts == 1)
         return withTexts("Séance de travail à l'école",
                          "Brouillon du chapitre 3 : revue de littérature, écrits",
                          "C'est l'heure d'une pause bien méritée");
+    if (texts == 2)
+        return withTexts("Phiên làm việc tập trung", "Bản nháp chương 3: tổng quan tài liệu và ghi chú",
+                         "Đã đến giờ nghỉ ngơi một chút");
     return withTexts("Focus session at the library", "Chapter 3 draft, literature review and notes",
                      "Time for a short, well-earned break");
 }
@@ -238,7 +243,7 @@ void HashContentState(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::hashValue(value));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(value).size()));
 }
-BENCHMARK(HashContentState)->ArgName("accented")->Arg(0)->Arg(1);
+BENCHMARK(HashContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
 // Two equal states held apart (no shared buffers), compared and hashed.
 void EqualityAndHashOfContentState(benchmark::State& state) {
@@ -251,7 +256,7 @@ void EqualityAndHashOfContentState(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(a).size()));
 }
-BENCHMARK(EqualityAndHashOfContentState)->ArgName("accented")->Arg(0)->Arg(1);
+BENCHMARK(EqualityAndHashOfContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
 // An accented text written with combining marks in one state and precomposed in the other: equal,
 // and both must be normalized to see it.
@@ -279,7 +284,7 @@ void XXH3OnePassOverTheFedBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(XXH3OnePassOverTheFedBytes)->ArgName("accented")->Arg(0)->Arg(1);
+BENCHMARK(XXH3OnePassOverTheFedBytes)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
 void EncodeContentState(benchmark::State& state) {
     const State value = decoded(sample(state.range(0)));

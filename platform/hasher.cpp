@@ -9,26 +9,20 @@
 
 namespace tessary::platform {
 namespace {
-
 std::mutex seedMutex;
-std::atomic<bool> seedIsSet{false};
-std::atomic<std::uint64_t> seedValue{0};
-
 } // namespace
 
 struct Hasher::State {
     XXH3_state_t xxh;
 };
 
-Hasher::Hasher() : Hasher(processSeed()) {
+void Hasher::destroyState() {
+    delete state_;
 }
-Hasher::Hasher(std::uint64_t seed) : seed_(seed) {
-}
-Hasher::~Hasher() = default;
 
 void Hasher::combineSlowly(std::string_view bytes) {
     if (!state_) {
-        state_ = std::make_unique<State>();
+        state_ = new State;
         XXH3_64bits_reset_withSeed(&state_->xxh, seed_);
         XXH3_64bits_update(&state_->xxh, buffer_.data(), length_);
     }
@@ -42,23 +36,20 @@ std::uint64_t Hasher::finalize() const {
     return XXH3_64bits_withSeed(buffer_.data(), length_, seed_);
 }
 
-std::uint64_t Hasher::processSeed() {
-    if (!seedIsSet.load(std::memory_order_acquire)) {
-        const std::lock_guard lock(seedMutex);
-        if (!seedIsSet.load(std::memory_order_relaxed)) {
-            std::random_device device;
-            const std::uint64_t seed = (std::uint64_t{device()} << 32) ^ device();
-            seedValue.store(seed, std::memory_order_relaxed);
-            seedIsSet.store(true, std::memory_order_release);
-        }
+std::uint64_t Hasher::drawProcessSeed() {
+    const std::lock_guard lock(seedMutex);
+    if (!seedIsSet_.load(std::memory_order_relaxed)) {
+        std::random_device device;
+        seedValue_.store((std::uint64_t{device()} << 32) ^ device(), std::memory_order_relaxed);
+        seedIsSet_.store(true, std::memory_order_release);
     }
-    return seedValue.load(std::memory_order_relaxed);
+    return seedValue_.load(std::memory_order_relaxed);
 }
 
 void Hasher::setProcessSeed(std::uint64_t seed) {
     const std::lock_guard lock(seedMutex);
-    seedValue.store(seed, std::memory_order_relaxed);
-    seedIsSet.store(true, std::memory_order_release);
+    seedValue_.store(seed, std::memory_order_relaxed);
+    seedIsSet_.store(true, std::memory_order_release);
 }
 
 } // namespace tessary::platform

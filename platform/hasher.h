@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
 
@@ -16,9 +16,12 @@ namespace tessary::platform {
 // XXH3 of all bytes fed, in order.
 class Hasher {
 public:
-    Hasher();
-    explicit Hasher(std::uint64_t seed);
-    ~Hasher();
+    Hasher() : Hasher(processSeed()) {}
+    explicit Hasher(std::uint64_t seed) : seed_(seed) {}
+    ~Hasher() {
+        if (state_)
+            destroyState();
+    }
     Hasher(const Hasher&) = delete;
     Hasher& operator=(const Hasher&) = delete;
 
@@ -49,7 +52,11 @@ public:
 
     [[nodiscard]] std::uint64_t finalize() const;
 
-    [[nodiscard]] static std::uint64_t processSeed();
+    [[nodiscard]] static std::uint64_t processSeed() {
+        if (seedIsSet_.load(std::memory_order_acquire))
+            return seedValue_.load(std::memory_order_relaxed);
+        return drawProcessSeed();
+    }
     // For tests and tools that need reproducible hash values; call before hashing anything.
     static void setProcessSeed(std::uint64_t seed);
 
@@ -61,7 +68,13 @@ private:
 
     std::uint64_t seed_;
     std::size_t length_ = 0;
-    std::unique_ptr<State> state_;
+    void destroyState();
+    [[nodiscard]] static std::uint64_t drawProcessSeed();
+
+    static inline std::atomic<bool> seedIsSet_{false};
+    static inline std::atomic<std::uint64_t> seedValue_{0};
+
+    State* state_ = nullptr; // owned
     std::array<char, 1024> buffer_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include "platform/hasher.h"
+#include "platform/nfc_quick_check.h"
 
 #include <algorithm>
 #include <array>
@@ -167,7 +168,7 @@ void appendNFC(std::string_view utf8, std::string& out) {
 } // namespace
 
 std::string Text::nfc(std::string_view utf8) {
-    if (isTriviallyNFC(utf8))
+    if (isTriviallyNFC(utf8) || isKnownNFC(utf8))
         return std::string(utf8);
     std::string out;
     appendNFC(utf8, out);
@@ -175,8 +176,8 @@ std::string Text::nfc(std::string_view utf8) {
 }
 
 bool Text::differentBytesEquivalent(std::string_view a, std::string_view b) {
-    const bool aIsNFC = isTriviallyNFC(a);
-    const bool bIsNFC = isTriviallyNFC(b);
+    const bool aIsNFC = isTriviallyNFC(a) || isKnownNFC(a);
+    const bool bIsNFC = isTriviallyNFC(b) || isKnownNFC(b);
     if (aIsNFC && bIsNFC)
         return false;
     if (aIsNFC)
@@ -187,7 +188,7 @@ bool Text::differentBytesEquivalent(std::string_view a, std::string_view b) {
 }
 
 void Text::hashNormalized(std::string_view utf8, Hasher& hasher) {
-    if (isTriviallyNFC(utf8))
+    if (isKnownNFC(utf8))
         hasher.combine(utf8);
     else
         hasher.combine(nfc(utf8));
