@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"caf\xC3\xA9 \xF0\x9F\x8E\x99", "\"caf\xC3\xA9 \xF0\x9F\x8E\x99\""},
                     StringCase{"", R"("")"}));
 
-// Integral values take a faster road than std::to_chars; the text must not change.
-TEST(JsonWriter, IntegralDoublesAsToCharsWritesThem) {
+// Integral values and short decimals take a faster road than std::to_chars; the text must not change.
+TEST(JsonWriter, IntegralDoublesAndShortDecimalsAsToCharsWritesThem) {
     std::vector<double> values{0,      1,      -1,      7,      10,   100,       1000,
                                1e5,    1e6,    -1e6,    120000, 1e14, 1e15,      1e16,
                                123e13, 999999, 9999999, 1.5e9,  2e10, 787654321, -978307200};
@@ -88,6 +88,12 @@ TEST(JsonWriter, IntegralDoublesAsToCharsWritesThem) {
     for (int i = 0; i < 2000; ++i)
         values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64)))
                          * ((i % 2) ? 1 : -1));
+    for (int i = 0; i < 20000; ++i) {
+        const double whole = static_cast<double>(random() % 2000000000000ULL) - 1e11;
+        values.push_back(whole
+                         + static_cast<double>(random() % 1000) / std::array{10.0, 100.0, 1000.0}[i % 3]);
+        values.push_back(whole / 1024.0);
+    }
     for (const double value : values) {
         std::array<char, 32> buffer;
         const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
