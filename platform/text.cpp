@@ -52,34 +52,49 @@ std::uint8_t combiningClass(utf8proc_int32_t codePoint) {
 
 using Mark = std::pair<std::uint8_t, utf8proc_int32_t>; // combining class, code point
 
-// Sorts a run of marks by combining class, keeping the order of marks of the same class.
-void sortRun(std::vector<Mark>& run, std::vector<Mark>& scratch) {
-    if (run.size() <= 32) {
-        for (std::size_t i = 1; i < run.size(); ++i) {
-            const Mark mark = run[i];
-            std::size_t j = i;
-            for (; j > 0 && run[j - 1].first > mark.first; --j)
-                run[j] = run[j - 1];
-            run[j] = mark;
-        }
-        return;
+// Buffers kept between normalizations on one thread, so that long texts cost no fresh allocations
+// (and no fresh pages) each time; released when they grow past a few megabytes.
+struct Scratch {
+    std::vector<utf8proc_int32_t> codePoints;
+    std::vector<Mark> run;
+    std::vector<Mark> sorted;
+    std::string normalized;
+
+    void releaseIfLarge() {
+        constexpr std::size_t largeCount = std::size_t{1} << 20;
+        if (codePoints.capacity() > largeCount)
+            codePoints = {};
+        if (run.capacity() > largeCount)
+            run = {};
+        if (sorted.capacity() > largeCount)
+            sorted = {};
+        if (normalized.capacity() > largeCount)
+            normalized = {};
     }
-    // A counting sort: linear in the run's length.
+};
+
+Scratch& scratch() {
+    thread_local Scratch buffers;
+    return buffers;
+}
+
+// Sorts a run of marks by combining class with a counting sort, keeping the order of marks of the
+// same class: linear in the run's length.
+void countingSort(std::vector<Mark>& run, std::vector<Mark>& sorted) {
     std::array<std::size_t, 257> start{};
     for (const Mark& mark : run)
         ++start[mark.first + 1u];
     for (std::size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
-    scratch.resize(run.size());
+    sorted.resize(run.size());
     for (const Mark& mark : run)
-        scratch[start[mark.first]++] = mark;
-    run.swap(scratch);
+        sorted[start[mark.first]++] = mark;
+    run.swap(sorted);
 }
 
 // Puts each run of combining marks into canonical order. Linear in the text's length, where the
 // reordering inside utf8proc is quadratic in the length of a run.
-void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
-    std::vector<Mark> run, scratch;
+void orderMarks(std::vector<utf8proc_int32_t>& codePoints, Scratch& buffers) {
     const std::size_t size = codePoints.size();
     std::size_t i = 0;
     while (i < size) {
@@ -87,17 +102,25 @@ void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
             ++i;
             continue;
         }
-        std::size_t end = i;
-        run.clear();
-        while (end < size) {
-            const std::uint8_t ccc = combiningClass(codePoints[end]);
-            if (ccc == 0)
-                break;
-            run.emplace_back(ccc, codePoints[end]);
+        std::size_t end = i + 1;
+        while (end < size && combiningClass(codePoints[end]) != 0)
             ++end;
-        }
-        if (run.size() > 1) {
-            sortRun(run, scratch);
+        if (end - i <= 32) {
+            // A short run: a stable insertion sort in place.
+            for (std::size_t k = i + 1; k < end; ++k) {
+                const utf8proc_int32_t mark = codePoints[k];
+                const std::uint8_t ccc = combiningClass(mark);
+                std::size_t j = k;
+                for (; j > i && combiningClass(codePoints[j - 1]) > ccc; --j)
+                    codePoints[j] = codePoints[j - 1];
+                codePoints[j] = mark;
+            }
+        } else {
+            auto& run = buffers.run;
+            run.clear();
+            for (std::size_t k = i; k < end; ++k)
+                run.emplace_back(combiningClass(codePoints[k]), codePoints[k]);
+            countingSort(run, buffers.sorted);
             for (std::size_t k = 0; k < run.size(); ++k)
                 codePoints[i + k] = run[k].second;
         }
@@ -107,6 +130,7 @@ void orderMarks(std::vector<utf8proc_int32_t>& codePoints) {
 
 // The canonical decomposition of valid UTF-8, unordered; false when `utf8` is not valid UTF-8.
 bool decompose(std::string_view utf8, std::vector<utf8proc_int32_t>& codePoints) {
+    codePoints.clear();
     codePoints.reserve(utf8.size() + 8);
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
     const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
@@ -142,17 +166,21 @@ bool decompose(std::string_view utf8, std::vector<utf8proc_int32_t>& codePoints)
     return true;
 }
 
-void appendNFC(std::string_view utf8, std::string& out) {
-    std::vector<utf8proc_int32_t> codePoints;
+// Writes the NFC form of `utf8` to `out` (replacing what it held); bytes that are not valid UTF-8
+// are kept as they stand.
+void normalize(std::string_view utf8, std::string& out) {
+    Scratch& buffers = scratch();
+    out.clear();
+    auto& codePoints = buffers.codePoints;
     if (!decompose(utf8, codePoints)) {
-        out.append(utf8);
+        out.assign(utf8);
         return;
     }
-    orderMarks(codePoints);
+    orderMarks(codePoints, buffers);
     const utf8proc_ssize_t length =
         utf8proc_normalize_utf32(codePoints.data(), static_cast<utf8proc_ssize_t>(codePoints.size()),
                                  static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
-    out.reserve(out.size() + utf8.size() + 8);
+    out.reserve(utf8.size() + 8);
     std::array<utf8proc_uint8_t, 4> encoded;
     for (utf8proc_ssize_t i = 0; i < length; ++i) {
         const utf8proc_int32_t codePoint = codePoints[static_cast<std::size_t>(i)];
@@ -165,33 +193,50 @@ void appendNFC(std::string_view utf8, std::string& out) {
     }
 }
 
+bool isNFC(std::string_view utf8) {
+    return isTriviallyNFC(utf8) || isKnownNFC(utf8);
+}
+
 } // namespace
 
 std::string Text::nfc(std::string_view utf8) {
-    if (isTriviallyNFC(utf8) || isKnownNFC(utf8))
+    if (isNFC(utf8))
         return std::string(utf8);
     std::string out;
-    appendNFC(utf8, out);
+    normalize(utf8, out);
+    scratch().releaseIfLarge();
     return out;
 }
 
 bool Text::differentBytesEquivalent(std::string_view a, std::string_view b) {
-    const bool aIsNFC = isTriviallyNFC(a) || isKnownNFC(a);
-    const bool bIsNFC = isTriviallyNFC(b) || isKnownNFC(b);
+    const bool aIsNFC = isNFC(a);
+    const bool bIsNFC = isNFC(b);
     if (aIsNFC && bIsNFC)
         return false;
-    if (aIsNFC)
-        return a == nfc(b);
-    if (bIsNFC)
-        return nfc(a) == b;
-    return nfc(a) == nfc(b);
+    Scratch& buffers = scratch();
+    bool equal = false;
+    if (aIsNFC || bIsNFC) {
+        normalize(aIsNFC ? b : a, buffers.normalized);
+        equal = buffers.normalized == (aIsNFC ? a : b);
+    } else {
+        std::string normalizedA;
+        normalize(a, normalizedA);
+        normalize(b, buffers.normalized);
+        equal = normalizedA == buffers.normalized;
+    }
+    buffers.releaseIfLarge();
+    return equal;
 }
 
 void Text::hashNormalized(std::string_view utf8, Hasher& hasher) {
-    if (isKnownNFC(utf8))
+    if (isKnownNFC(utf8) || isTriviallyNFC(utf8)) {
         hasher.combine(utf8);
-    else
-        hasher.combine(nfc(utf8));
+    } else {
+        Scratch& buffers = scratch();
+        normalize(utf8, buffers.normalized);
+        hasher.combine(buffers.normalized);
+        buffers.releaseIfLarge();
+    }
     hasher.combine(std::uint8_t{0xFF});
 }
 
