@@ -52,7 +52,7 @@ public:
     Keyed(simdjson::dom::object object, const CodingPathLink* path) : object_(object), path_(path) {}
     Keyed(simdjson::dom::object object, const CodingPathLink* path, std::span<const std::string_view> keys);
 
-    static constexpr std::size_t maxIndexedKeys = 16;
+    static constexpr std::size_t maxIndexedKeys = 8;
 
     [[nodiscard]] bool contains(std::string_view key) const { return member(key).has_value(); }
     // The value of the first member named `key`, if any.
