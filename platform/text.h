@@ -57,7 +57,7 @@ private:
 
     // Copies `utf8` to `out` and answers whether every byte is below 0xCC: then the text holds no code
     // point at or above U+0300 (U+0300 is 0xCC 0x80), so no combining mark and nothing that composes,
-    // and is its own NFC form. One pass, eight bytes at a time.
+    // and is its own NFC form. One pass, sixteen or eight bytes at a time.
     [[nodiscard, gnu::always_inline]] static bool copyIfTriviallyNFC(std::string_view utf8, char* out) {
         const char* in = utf8.data();
         const std::size_t size = utf8.size();
