@@ -2,6 +2,7 @@
 // from its JSON, side by side in one run. Each benchmark also reports the heap allocations and bytes
 // it makes per iteration. Compare medians, e.g.:
 //   bench_presentations --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "bench/support/allocation_counter.h"
 #include "clock/clock_live_activity.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
@@ -16,42 +17,9 @@
 #include <string_view>
 
 namespace {
-std::atomic<std::size_t> allocationCount{0};
-std::atomic<std::size_t> allocationBytes{0};
-
-// The benchmarks run on one thread; a locked add on every allocation would cost more than the
-// allocation itself and skew the figures.
-void* counted(std::size_t size) {
-    allocationCount.store(allocationCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    allocationBytes.store(allocationBytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return counted(size);
-}
-void* operator new[](std::size_t size) {
-    return counted(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-namespace {
 
 using namespace tessary;
+using bench_support::AllocationCounter;
 
 constexpr std::string_view recordingAttributesJson =
     R"({"noteID":"7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57","noteName":"Lecture notes 12/3"})";
@@ -61,26 +29,6 @@ constexpr std::string_view clockAttributesJson = R"({"noteName":"Thesis/Chapter 
 constexpr std::string_view clockStateJson =
     R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":787654621,"title":"Tea",)"
     R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})";
-
-// Counts the allocations made while the benchmark loop runs, as averages per iteration.
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state)
-        : state_(state), count_(allocationCount.load()), bytes_(allocationBytes.load()) {}
-    ~AllocationCounter() {
-        state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount.load() - count_),
-                                                       benchmark::Counter::kAvgIterations);
-        state_.counters["allocBytes"] = benchmark::Counter(
-            static_cast<double>(allocationBytes.load() - bytes_), benchmark::Counter::kAvgIterations);
-    }
-    AllocationCounter(const AllocationCounter&) = delete;
-    AllocationCounter& operator=(const AllocationCounter&) = delete;
-
-private:
-    benchmark::State& state_;
-    std::size_t count_;
-    std::size_t bytes_;
-};
 
 template <class A>
 platform::ActivityViewContext<A> decodedContext(std::string_view attributesJson, std::string_view stateJson) {

@@ -6,6 +6,7 @@
 //   NFC of a run of combining marks at 4 KB and 64 KB, vs utf8proc's own NFC.
 // Every benchmark reports its heap allocations per iteration. Compare medians, e.g.:
 //   bench_records --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "bench/support/allocation_counter.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
 #include "platform/hasher.h"
@@ -28,53 +29,10 @@
 #endif
 
 namespace {
-std::atomic<std::size_t> allocationCount{0};
-
-void* counted(std::size_t size) {
-    allocationCount.store(allocationCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return counted(size);
-}
-void* operator new[](std::size_t size) {
-    return counted(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-namespace {
 
 using namespace tessary;
+using bench_support::AllocationCounter;
 using State = model::ClockActivityAttributes::ContentState;
-
-// Reports allocations per iteration; construct after set-up, destroy after the loop.
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(allocationCount.load()) {}
-    ~AllocationCounter() {
-        state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount.load() - start_),
-                                                       benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& state_;
-    std::size_t start_;
-};
 
 // A typical clock update of about 250 bytes, as the host app's encoder writes it.
 const std::string typicalJson =
