@@ -28,4 +28,11 @@ ActivityFile ActivityFile::read(simdjson::dom::element document) {
     return activity;
 }
 
+platform::Date ActivityFile::startedAt() const {
+    if (!contentState)
+        throw platform::DecodingError(platform::DecodingError::Kind::keyNotFound, {"contentState"},
+                                      "No value associated with key \"contentState\".");
+    return contentState->keyed().decodeDate("startedAt");
+}
+
 } // namespace tessary::host

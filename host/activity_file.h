@@ -30,6 +30,10 @@ struct ActivityFile {
     // object (typeMismatch), "attributesType" is missing (keyNotFound) or not a string, "attributes"
     // or "contentState" is null (valueNotFound), "isStale" is not a bool. The halves are not decoded.
     [[nodiscard]] static ActivityFile read(simdjson::dom::element document);
+
+    // The content state's "startedAt", from which the tools count offsets such as "+5m". Throws
+    // DecodingError when the content state or its start is missing or not a date.
+    [[nodiscard]] platform::Date startedAt() const;
 };
 
 // The coding-path links of the file's members; they live as long as the program.

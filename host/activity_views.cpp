@@ -6,24 +6,25 @@
 
 namespace tessary::host {
 
-using platform::CodingPathLink;
 using platform::DecodingError;
 
-platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
-                                            const platform::JsonDecoder::Keyed& activity, bool forceStale) {
-    const auto attributesType = activity.decodeText("attributesType");
+platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle, const ActivityFile& activity,
+                                            bool forceStale) {
     const auto& configurations = bundle.configurations();
     const auto configuration = std::ranges::find_if(
-        configurations, [&](const auto& c) { return c.attributesType() == attributesType.utf8(); });
+        configurations, [&](const auto& c) { return c.attributesType() == activity.attributesType; });
     if (configuration == configurations.end())
         throw DecodingError(DecodingError::Kind::dataCorrupted, {"attributesType"},
-                            "Unknown attributes type \"" + attributesType.utf8() + "\".");
-
-    const bool isStale = forceStale || (activity.contains("isStale") && activity.decodeBool("isStale"));
-    const CodingPathLink attributesLink{activity.path(), "attributes"};
-    const CodingPathLink contentStateLink{activity.path(), "contentState"};
-    return configuration->decode(activity.nested("attributes", attributesLink),
-                                 activity.nested("contentState", contentStateLink), isStale);
+                            "Unknown attributes type \"" + std::string(activity.attributesType) + "\".");
+    const auto required = [](const std::optional<platform::JsonDecoder>& half, const char* key) {
+        if (!half)
+            throw DecodingError(DecodingError::Kind::keyNotFound, {key},
+                                std::string("No value associated with key \"") + key + "\".");
+        return *half;
+    };
+    return configuration->decode(required(activity.attributes, "attributes"),
+                                 required(activity.contentState, "contentState"),
+                                 forceStale || activity.isStale);
 }
 
 void writeViewsJson(platform::JsonWriter& writer, const platform::ActivityViews& views,

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "host/activity_file.h"
 #include "platform/activity_configuration.h"
-#include "platform/json_decoder.h"
 #include "platform/widget_bundle.h"
 
 #include <string>
 
 namespace tessary::host {
 
-// Decodes the activity members of a request or activity file ("attributesType", "attributes",
-// "contentState", "isStale") and hands the context to the bundle's widget for that attributes type.
-// `forceStale` sets the stale flag whatever the file says. Throws DecodingError, with coding paths
-// from the top of the file, for an unknown type or a record that fails to decode.
+// Decodes both halves of an activity and hands the context to the bundle's widget for its attributes
+// type. `forceStale` sets the stale flag whatever the file says. Throws DecodingError, with coding
+// paths from the top of the file, for an unknown type, a missing half (an activity is drawn from
+// both) or a record that fails to decode.
 [[nodiscard]] platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
-                                                          const platform::JsonDecoder::Keyed& activity,
+                                                          const ActivityFile& activity,
                                                           bool forceStale = false);
 
 // The view trees of the given presentations, as one JSON object keyed by presentation name, with

@@ -77,12 +77,10 @@ GallerySection section(const render::PluginApi& api, const platform::TupleWidget
     GallerySection section{.name = fs::path(file).filename().string()};
     try {
         const auto document = platform::JsonDocument::parse(readInputFile(file));
-        const auto activity = platform::JsonDecoder(document.root(), nullptr).keyed();
+        const auto activity = ActivityFile::read(document.root());
         const auto views = decodeActivityViews(bundle, activity);
-        section.label = decisionLabel(activity);
-        const platform::CodingPathLink contentStateLink{nullptr, "contentState"};
-        const auto startedAt =
-            activity.nested("contentState", contentStateLink).keyed().decodeDate("startedAt");
+        section.label = decisionLabel(platform::JsonDecoder(document.root(), nullptr).keyed());
+        const auto startedAt = activity.startedAt();
         const auto moment = parseMoment(at, startedAt).value_or(startedAt);
         section.renderedAt = moment.timeIntervalSinceReferenceDate();
         section.pictures = draw(api, views, moment);

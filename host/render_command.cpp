@@ -103,16 +103,13 @@ int render(const RenderOptions& options) {
     const std::string bytes = readInputFile(options.file);
     try {
         const auto document = platform::JsonDocument::parse(bytes);
-        const auto activity = platform::JsonDecoder(document.root(), nullptr).keyed();
+        const auto activity = ActivityFile::read(document.root());
         const auto bundle = entry::TessaryLiveActivityBundle().body();
         const auto views = decodeActivityViews(bundle, activity, options.stale);
 
         platform::Date at = platform::Date::now();
         if (!options.at.empty()) {
-            const platform::CodingPathLink contentStateLink{nullptr, "contentState"};
-            const auto startedAt =
-                activity.nested("contentState", contentStateLink).keyed().decodeDate("startedAt");
-            const auto moment = parseMoment(options.at, startedAt);
+            const auto moment = parseMoment(options.at, activity.startedAt());
             if (!moment) {
                 std::cerr
                     << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "

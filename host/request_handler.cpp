@@ -95,8 +95,8 @@ void RequestHandler::answerIntent(JsonWriter& writer, simdjson::dom::element req
 }
 
 void RequestHandler::answerViews(JsonWriter& writer, simdjson::dom::element request) {
+    const auto views = decodeActivityViews(bundle_, ActivityFile::read(request));
     const auto keyed = JsonDecoder(request, nullptr).keyed();
-    const auto views = decodeActivityViews(bundle_, keyed);
     const auto presentations = requestedPresentations(keyed);
     const platform::Date now = keyed.decodeDateIfPresent("now").value_or(clock_());
     writer.key("views");
