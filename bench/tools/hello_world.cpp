@@ -1,7 +1,7 @@
-// The baseline for the extension's start-up: a C++ program built the same way that prints one line.
-#include <cstdio>
+// The baseline for the extension's start-up: the canonical C++ hello world, built the same way.
+#include <iostream>
 
 int main() {
-    std::puts("hello, world");
+    std::cout << "hello, world\n";
     return 0;
 }
