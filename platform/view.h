@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessary::platform {
@@ -35,8 +36,7 @@ concept AppView = requires(const T& view, platform::JsonWriter& writer) {
 };
 
 namespace detail {
-template <AppView T>
-std::shared_ptr<const Node> appViewNode(const T& view);
+template <AppView T> std::shared_ptr<const Node> appViewNode(const T& view);
 }
 
 // A view description: an immutable tree of toolkit operations. Copying a view is free; nothing can
@@ -45,8 +45,7 @@ class View {
 public:
     explicit View(Node node);
     explicit View(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
-    template <AppView T>
-    View(const T& appView) : node_(detail::appViewNode(appView)) {}
+    template <AppView T> View(const T& appView) : node_(detail::appViewNode(appView)) {}
 
     [[nodiscard]] const Node& node() const { return *node_; }
 
@@ -94,6 +93,24 @@ struct View::FrameArguments {
     std::optional<double> idealHeight;
     std::optional<double> maxHeight;
     Alignment alignment = Alignment::center;
+
+    // Calls `visit(name, bound)` for every bound that is set, in the toolkit's parameter order.
+    template <class Visitor> void forEachBound(Visitor&& visit) const {
+        const std::pair<std::string_view, const std::optional<double>*> bounds[] = {
+            {"width", &width},
+            {"height", &height},
+            {"minWidth", &minWidth},
+            {"idealWidth", &idealWidth},
+            {"maxWidth", &maxWidth},
+            {"minHeight", &minHeight},
+            {"idealHeight", &idealHeight},
+            {"maxHeight", &maxHeight},
+        };
+        for (const auto& [name, bound] : bounds)
+            if (*bound)
+                visit(name, **bound);
+    }
+
     friend bool operator==(const FrameArguments&, const FrameArguments&) = default;
 };
 
@@ -113,7 +130,8 @@ struct VStackArguments {
 [[nodiscard]] View VStack(VStackArguments arguments, std::initializer_list<OptionalView> children);
 [[nodiscard]] View Circle();
 [[nodiscard]] View Capsule(RoundedCornerStyle style = RoundedCornerStyle::circular);
-[[nodiscard]] View RoundedRectangle(double cornerRadius, RoundedCornerStyle style = RoundedCornerStyle::circular);
+[[nodiscard]] View RoundedRectangle(double cornerRadius,
+                                    RoundedCornerStyle style = RoundedCornerStyle::circular);
 
 } // namespace tessary::ui
 

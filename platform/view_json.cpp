@@ -197,18 +197,7 @@ public:
         number("length", m.length);
     }
     void operator()(const modifier::Frame& m) {
-        const auto bound = [this](std::string_view key, const std::optional<double>& value) {
-            if (value)
-                number(key, *value);
-        };
-        bound("width", m.width);
-        bound("height", m.height);
-        bound("minWidth", m.minWidth);
-        bound("idealWidth", m.idealWidth);
-        bound("maxWidth", m.maxWidth);
-        bound("minHeight", m.minHeight);
-        bound("idealHeight", m.idealHeight);
-        bound("maxHeight", m.maxHeight);
+        m.forEachBound([this](std::string_view key, double value) { number(key, value); });
         w_.member("alignment", alignmentName(m.alignment));
     }
     void operator()(const modifier::FontModifier& m) {

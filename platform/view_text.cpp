@@ -137,20 +137,10 @@ private:
         }
         std::string operator()(const modifier::Frame& m) const {
             std::string out;
-            const auto bound = [&out](std::string_view key, const std::optional<double>& value) {
-                if (!value)
-                    return;
+            m.forEachBound([&out](std::string_view key, double value) {
                 out += key;
-                out += ": " + numberText(*value) + ", ";
-            };
-            bound("width", m.width);
-            bound("height", m.height);
-            bound("minWidth", m.minWidth);
-            bound("idealWidth", m.idealWidth);
-            bound("maxWidth", m.maxWidth);
-            bound("minHeight", m.minHeight);
-            bound("idealHeight", m.idealHeight);
-            bound("maxHeight", m.maxHeight);
+                out += ": " + numberText(value) + ", ";
+            });
             return "(" + out + "alignment: " + std::string(alignmentName(m.alignment)) + ")";
         }
         std::string operator()(const modifier::FontModifier& m) const { return "(" + fontText(m.font) + ")"; }
