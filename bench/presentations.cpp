@@ -6,8 +6,8 @@
 #include "clock/clock_live_activity.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/json_decoder.h"
-#include "platform/json_document.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_document.h"
 #include "recording/recording_live_activity.h"
 
 #include <atomic>
@@ -31,19 +31,19 @@ constexpr std::string_view clockStateJson =
     R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})";
 
 template <class A>
-platform::ActivityViewContext<A> decodedContext(std::string_view attributesJson, std::string_view stateJson) {
-    platform::JsonParser attributesParser, stateParser;
-    const platform::JsonDecoder attributes(attributesParser.parse(attributesJson), nullptr);
-    const platform::JsonDecoder state(stateParser.parse(stateJson), nullptr);
+activity::ActivityViewContext<A> decodedContext(std::string_view attributesJson, std::string_view stateJson) {
+    foundation::JsonParser attributesParser, stateParser;
+    const foundation::JsonDecoder attributes(attributesParser.parse(attributesJson), nullptr);
+    const foundation::JsonDecoder state(stateParser.parse(stateJson), nullptr);
     return {A::decode(attributes), A::ContentState::decode(state), false};
 }
 
 // Baseline: the content state from its JSON text, parser reused as the host's loop reuses it.
 template <class A> void decodeContentState(benchmark::State& state, std::string_view json) {
-    platform::JsonParser parser;
+    foundation::JsonParser parser;
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        const platform::JsonDecoder decoder(parser.parse(json), nullptr);
+        const foundation::JsonDecoder decoder(parser.parse(json), nullptr);
         auto decoded = A::ContentState::decode(decoder);
         benchmark::DoNotOptimize(decoded);
     }

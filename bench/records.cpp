@@ -9,10 +9,10 @@
 #include "bench/support/allocation_counter.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/hasher.h"
-#include "platform/json_decoder.h"
-#include "platform/json_document.h"
-#include "platform/json_writer.h"
+#include "platform/foundation/hasher.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_document.h"
+#include "platform/foundation/json_writer.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -55,11 +55,11 @@ const std::string& sample(std::int64_t which) {
 
 void DecodeContentState(benchmark::State& state) {
     const std::string& json = sample(state.range(0));
-    platform::JsonParser parser;
-    const platform::CodingPathLink top{nullptr, "contentState"};
+    foundation::JsonParser parser;
+    const foundation::CodingPathLink top{nullptr, "contentState"};
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        State decoded = State::decode(platform::JsonDecoder(parser.parse(json), &top));
+        State decoded = State::decode(foundation::JsonDecoder(parser.parse(json), &top));
         benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
@@ -82,7 +82,7 @@ BENCHMARK(SimdjsonParseAlone)->ArgName("large")->Arg(0)->Arg(1);
 
 #ifdef TESSARY_HAS_NLOHMANN
 // The same decode, with the same checks, written with nlohmann/json.
-std::optional<platform::Date> nlohmannDate(const nlohmann::json& object, const char* key, bool required) {
+std::optional<foundation::Date> nlohmannDate(const nlohmann::json& object, const char* key, bool required) {
     const auto member = object.find(key);
     if (member == object.end() || member->is_null()) {
         if (required)
@@ -91,7 +91,7 @@ std::optional<platform::Date> nlohmannDate(const nlohmann::json& object, const c
     }
     if (!member->is_number())
         throw std::runtime_error(std::string("typeMismatch ") + key);
-    return platform::Date(member->get<double>());
+    return foundation::Date(member->get<double>());
 }
 
 std::string nlohmannString(const nlohmann::json& object, const char* key) {
@@ -104,7 +104,7 @@ std::string nlohmannString(const nlohmann::json& object, const char* key) {
 }
 
 template <class E> E nlohmannRaw(const nlohmann::json& object, const char* key) {
-    if (auto value = platform::rawTextEnumFrom<E>(nlohmannString(object, key)))
+    if (auto value = foundation::rawTextEnumFrom<E>(nlohmannString(object, key)))
         return *value;
     throw std::runtime_error(std::string("dataCorrupted ") + key);
 }
@@ -138,8 +138,8 @@ BENCHMARK(DecodeContentStateWithNlohmann)->ArgName("large")->Arg(0)->Arg(1);
 #endif
 
 State decoded(const std::string& json) {
-    const auto document = platform::JsonDocument::parse(json);
-    return State::decode(platform::JsonDecoder(document.root(), nullptr));
+    const auto document = foundation::JsonDocument::parse(json);
+    return State::decode(foundation::JsonDecoder(document.root(), nullptr));
 }
 
 State withTexts(std::string title, std::string detail, std::string finishedText) {
@@ -169,22 +169,22 @@ State sampleState(std::int64_t texts) {
 std::string fedBytes(const State& s) {
     struct Recorder {
         std::string bytes;
-        void text(const platform::Text& text) {
+        void text(const foundation::UnicodeString& text) {
             bytes += text.nfc();
             bytes += '\xFF';
         }
-        void date(platform::Date date) {
+        void date(foundation::Date date) {
             const double seconds = date.timeIntervalSinceReferenceDate();
             bytes.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
         }
-        void optionalDate(const std::optional<platform::Date>& date) {
+        void optionalDate(const std::optional<foundation::Date>& date) {
             bytes += date ? '\1' : '\0';
             if (date)
                 this->date(*date);
         }
     } recorder;
-    recorder.text(std::string(platform::rawValue(s.mode)));
-    recorder.text(std::string(platform::rawValue(s.runState)));
+    recorder.text(std::string(foundation::rawValue(s.mode)));
+    recorder.text(std::string(foundation::rawValue(s.runState)));
     recorder.date(s.startedAt);
     recorder.optionalDate(s.endsAt);
     recorder.optionalDate(s.pausedAt);
@@ -198,7 +198,7 @@ void HashContentState(benchmark::State& state) {
     const State value = sampleState(state.range(0));
     AllocationCounter allocations(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::hashValue(value));
+        benchmark::DoNotOptimize(foundation::hashValue(value));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(value).size()));
 }
 BENCHMARK(HashContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
@@ -210,7 +210,7 @@ void EqualityAndHashOfContentState(benchmark::State& state) {
     AllocationCounter allocations(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(a == b);
-        benchmark::DoNotOptimize(platform::hashValue(a));
+        benchmark::DoNotOptimize(foundation::hashValue(a));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(a).size()));
 }
@@ -234,7 +234,7 @@ BENCHMARK(EqualityOfCanonicallyEquivalentStates);
 
 void XXH3OnePassOverTheFedBytes(benchmark::State& state) {
     const std::string bytes = fedBytes(sampleState(state.range(0)));
-    const std::uint64_t seed = platform::Hasher::processSeed();
+    const std::uint64_t seed = foundation::Hasher::processSeed();
     AllocationCounter allocations(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(bytes.data());
@@ -248,14 +248,14 @@ void EncodeContentState(benchmark::State& state) {
     const State value = decoded(sample(state.range(0)));
     AllocationCounter allocations(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::encodedJson(value));
+        benchmark::DoNotOptimize(foundation::encodedJson(value));
 }
 BENCHMARK(EncodeContentState)->ArgName("large")->Arg(0)->Arg(1);
 
 #ifdef TESSARY_HAS_NLOHMANN
 void NlohmannDumpOfTheSameObject(benchmark::State& state) {
     const nlohmann::ordered_json object =
-        nlohmann::ordered_json::parse(platform::encodedJson(decoded(sample(state.range(0)))));
+        nlohmann::ordered_json::parse(foundation::encodedJson(decoded(sample(state.range(0)))));
     AllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(object.dump());
@@ -272,9 +272,9 @@ std::string combiningRun(std::int64_t bytes) {
 }
 
 void HashOfCombiningMarkRun(benchmark::State& state) {
-    const platform::Text text(combiningRun(state.range(0)));
+    const foundation::UnicodeString text(combiningRun(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::hashValue(text));
+        benchmark::DoNotOptimize(foundation::hashValue(text));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(HashOfCombiningMarkRun)->ArgName("bytes")->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);

@@ -17,10 +17,10 @@
 namespace {
 
 using namespace tessary;
-using platform::Presentation;
+using activity::Presentation;
 
-const platform::Date started{787654321};
-const platform::Date moment = started.addingTimeInterval(3725);
+const foundation::Date started{787654321};
+const foundation::Date moment = started.addingTimeInterval(3725);
 
 recording::RecordingContext recordingContext() {
     return {
@@ -45,7 +45,7 @@ clock::ClockContext clockContext() {
     };
 }
 
-// The seven views of one context, in the order of platform::allPresentations.
+// The seven views of one context, in the order of activity::allPresentations.
 template <class Configuration, class Context>
 std::vector<ui::View> buildSeven(const Configuration& configuration, const Context& context) {
     std::vector<ui::View> views;
@@ -64,7 +64,7 @@ std::size_t drawSeven(const std::vector<ui::View>& views) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < views.size(); ++i)
         bytes +=
-            render::writeSvg(render::presentationPicture(views[i], platform::allPresentations[i], moment))
+            render::writeSvg(render::presentationPicture(views[i], activity::allPresentations[i], moment))
                 .size();
     return bytes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/clock_activity_attributes.h"
-#include "platform/activity_attributes.h"
+#include "platform/activity/activity_attributes.h"
 
 namespace tessary::clock {
 
@@ -9,6 +9,6 @@ using ClockState = model::ClockActivityAttributes::ContentState;
 using Mode = ClockState::Mode;
 using RunState = ClockState::RunState;
 // What the host hands to every clock builder.
-using ClockContext = platform::ActivityViewContext<model::ClockActivityAttributes>;
+using ClockContext = activity::ActivityViewContext<model::ClockActivityAttributes>;
 
 } // namespace tessary::clock

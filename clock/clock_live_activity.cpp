@@ -5,17 +5,17 @@
 #include "clock/clock_rules.h"
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 
 #include <vector>
 
 namespace tessary::clock {
 
+using activity::DynamicIsland;
+using activity::DynamicIslandExpandedRegion;
 using components::actionForegroundColor;
 using components::AppIconBadge;
 using components::panelBackgroundColor;
-using platform::DynamicIsland;
-using platform::DynamicIslandExpandedRegion;
 using ui::Alignment;
 using ui::EdgeSet;
 using ui::Font;
@@ -92,7 +92,7 @@ View minimal(const ClockContext& context) {
 
 } // namespace
 
-platform::ActivityConfiguration<model::ClockActivityAttributes> ClockLiveActivity::body() const {
+activity::ActivityConfiguration<model::ClockActivityAttributes> ClockLiveActivity::body() const {
     return {
         .content = lockScreen,
         .dynamicIsland =

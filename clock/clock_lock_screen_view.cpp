@@ -4,8 +4,8 @@
 #include "clock/clock_rules.h"
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 
 namespace tessary::clock {
 
@@ -15,7 +15,7 @@ using ui::EdgeSet;
 using ui::Font;
 using ui::View;
 
-const platform::Text& clockSubtitle(const ClockContext& context) {
+const foundation::UnicodeString& clockSubtitle(const ClockContext& context) {
     if (isFinished(context))
         return context.state.finishedText;
     if (!context.state.detail.empty())
@@ -60,7 +60,7 @@ View ClockLockScreenView::body() const {
         .padding(EdgeSet::vertical, 16);
 }
 
-void ClockLockScreenView::writeFields(platform::JsonWriter& writer) const {
+void ClockLockScreenView::writeFields(foundation::JsonWriter& writer) const {
     writer.key("context");
     context.encode(writer);
 }

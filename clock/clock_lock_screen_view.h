@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clock/clock_context.h"
-#include "platform/text.h"
-#include "platform/view.h"
+#include "platform/foundation/unicode_string.h"
+#include "platform/ui/view.h"
 
 #include <string_view>
 
@@ -16,11 +16,11 @@ struct ClockLockScreenView {
     ClockContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 // The text beside the clock symbol: `finishedText` once the clock counts as finished, otherwise
 // `detail`, or `title` when `detail` is empty.
-[[nodiscard]] const platform::Text& clockSubtitle(const ClockContext& context);
+[[nodiscard]] const foundation::UnicodeString& clockSubtitle(const ClockContext& context);
 
 } // namespace tessary::clock

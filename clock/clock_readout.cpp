@@ -2,8 +2,8 @@
 
 #include "clock/clock_rules.h"
 #include "components/system_clock.h"
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 
 namespace tessary::clock {
 
@@ -25,7 +25,7 @@ ui::View ClockReadout::body() const {
                        .pausedAt = state.pausedAt};
 }
 
-void ClockReadout::writeFields(platform::JsonWriter& writer) const {
+void ClockReadout::writeFields(foundation::JsonWriter& writer) const {
     writer.key("context");
     context.encode(writer);
 }

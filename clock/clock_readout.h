@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clock/clock_context.h"
-#include "platform/view.h"
+#include "platform/ui/view.h"
 
 #include <string_view>
 
@@ -20,7 +20,7 @@ struct ClockReadout {
     ClockContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::clock

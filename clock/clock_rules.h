@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clock/clock_context.h"
-#include "platform/color.h"
+#include "platform/ui/color.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-# Writes OUTPUT: a C++ source that defines tessary::platform::bundleResource() over the FILES,
+# Writes OUTPUT: a C++ source that defines tessary::foundation::bundleResource() over the FILES,
 # each found by its file name.
 string(REPLACE "," ";" FILES "${FILES}")
 set(body "")
@@ -15,12 +15,12 @@ foreach(path IN LISTS FILES)
     math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT} "// Generated from resources/ by cmake/EmbedResources.cmake; do not edit.
-#include \"platform/bundle.h\"
+#include \"platform/foundation/bundle.h\"
 
 #include <array>
 #include <utility>
 
-namespace tessary::platform {
+namespace tessary::foundation {
 namespace {
 ${body}
 constexpr std::pair<std::string_view, std::string_view> resources[] = {
@@ -32,5 +32,5 @@ std::optional<std::string_view> bundleResource(std::string_view fileName) {
         if (name == fileName) return data;
     return std::nullopt;
 }
-} // namespace tessary::platform
+} // namespace tessary::foundation
 ")

@@ -1,9 +1,9 @@
 #include "components/app_icon_badge.h"
 
 #include "components/palette.h"
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
-#include "platform/view_json.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
+#include "platform/ui/view_json.h"
 
 namespace tessary::components {
 
@@ -36,7 +36,7 @@ View AppIconBadge::body() const {
                  Alignment::bottomTrailing);
 }
 
-void AppIconBadge::writeFields(platform::JsonWriter& writer) const {
+void AppIconBadge::writeFields(foundation::JsonWriter& writer) const {
     writer.member("size", size).key("tint");
     ui::writeJson(writer, tint);
     writer.member("glowing", glowing);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/color.h"
-#include "platform/view.h"
+#include "platform/ui/color.h"
+#include "platform/ui/view.h"
 
 #include <algorithm>
 #include <string_view>
@@ -24,7 +24,7 @@ struct AppIconBadge {
     [[nodiscard]] double ringWidth() const { return dotDiameter() * 0.18; }
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::components

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color.h"
+#include "platform/ui/color.h"
 
 namespace tessary::components {
 

@@ -1,8 +1,8 @@
 #include "components/system_clock.h"
 
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
-#include "platform/view_json.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
+#include "platform/ui/view_json.h"
 
 namespace tessary::components {
 
@@ -11,7 +11,7 @@ ui::View SystemClock::body() const {
         .multilineTextAlignment(ui::TextAlignment::trailing);
 }
 
-void SystemClock::writeFields(platform::JsonWriter& writer) const {
+void SystemClock::writeFields(foundation::JsonWriter& writer) const {
     writer.key("range");
     ui::writeJson(writer, range);
     writer.member("countsDown", countsDown).key("pausedAt");

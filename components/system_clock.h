@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/date.h"
-#include "platform/view.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/view.h"
 
 #include <optional>
 #include <string_view>
@@ -15,12 +15,12 @@ namespace tessary::components {
 struct SystemClock {
     static constexpr std::string_view viewName = "SystemClock";
 
-    platform::ClosedDateRange range;        // controls the interval within which the timer counts
-    bool countsDown;                        // controls whether it shows the time left or the time passed
-    std::optional<platform::Date> pausedAt; // controls the moment it stands still at, if any
+    foundation::ClosedDateRange range;        // controls the interval within which the timer counts
+    bool countsDown;                          // controls whether it shows the time left or the time passed
+    std::optional<foundation::Date> pausedAt; // controls the moment it stands still at, if any
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::components

@@ -7,11 +7,11 @@
 namespace tessary::entry {
 namespace {
 
-template <platform::LiveActivityIntent I> platform::IntentResult perform() {
+template <activity::LiveActivityIntent I> activity::IntentResult perform() {
     return I{}.perform();
 }
 
-constexpr std::array<std::pair<std::string_view, platform::IntentResult (*)()>, 1> intents{{
+constexpr std::array<std::pair<std::string_view, activity::IntentResult (*)()>, 1> intents{{
     {recording::StopRecordingIntent::typeName, &perform<recording::StopRecordingIntent>},
 }};
 
@@ -28,7 +28,7 @@ const std::array<std::string_view, 1>& intentTypeNames() {
     return names;
 }
 
-std::optional<platform::IntentResult> performIntent(std::string_view typeName) {
+std::optional<activity::IntentResult> performIntent(std::string_view typeName) {
     for (const auto& [name, run] : intents)
         if (name == typeName)
             return run();

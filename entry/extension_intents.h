@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/live_activity_intent.h"
+#include "platform/activity/live_activity_intent.h"
 
 #include <array>
 #include <optional>
@@ -13,6 +13,6 @@ namespace tessary::entry {
 
 // Makes the intent of that type and runs its perform() (on the main actor); none for a type name
 // the extension does not declare.
-[[nodiscard]] std::optional<platform::IntentResult> performIntent(std::string_view typeName);
+[[nodiscard]] std::optional<activity::IntentResult> performIntent(std::string_view typeName);
 
 } // namespace tessary::entry

@@ -5,12 +5,12 @@
 
 namespace tessary::entry {
 
-platform::TupleWidget TessaryLiveActivityBundle::body() const {
-    return platform::TupleWidget(recording::RecordingLiveActivity(), clock::ClockLiveActivity());
+activity::TupleWidget TessaryLiveActivityBundle::body() const {
+    return activity::TupleWidget(recording::RecordingLiveActivity(), clock::ClockLiveActivity());
 }
 
 int TessaryLiveActivityBundle::main() {
-    platform::WidgetBundle::main<TessaryLiveActivityBundle>();
+    activity::WidgetBundle::main<TessaryLiveActivityBundle>();
     return 0;
 }
 

@@ -5,9 +5,9 @@
 #include "host/check_command.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/hasher.h"
-#include "platform/json_document.h"
-#include "platform/json_writer.h"
+#include "platform/foundation/hasher.h"
+#include "platform/foundation/json_document.h"
+#include "platform/foundation/json_writer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,50 +19,50 @@ using namespace tessary;
 
 namespace {
 
-platform::JsonParser& secondParser() {
-    static platform::JsonParser parser;
+foundation::JsonParser& secondParser() {
+    static foundation::JsonParser parser;
     return parser;
 }
 
 template <class T> T decodedAgain(const std::string& json) {
-    const platform::CodingPathLink top{nullptr, "again"};
+    const foundation::CodingPathLink top{nullptr, "again"};
     try {
-        return T::decode(platform::JsonDecoder(secondParser().parse(json), &top));
-    } catch (const platform::DecodingError&) {
+        return T::decode(foundation::JsonDecoder(secondParser().parse(json), &top));
+    } catch (const foundation::DecodingError&) {
         std::abort(); // our own encoding must decode
     }
 }
 
-template <class T> void roundTripState(const platform::JsonDecoder& decoder) {
+template <class T> void roundTripState(const foundation::JsonDecoder& decoder) {
     T state;
     try {
         state = T::decode(decoder);
-    } catch (const platform::DecodingError&) {
+    } catch (const foundation::DecodingError&) {
         return;
     }
-    const std::string json = platform::encodedJson(state);
+    const std::string json = foundation::encodedJson(state);
     const T again = decodedAgain<T>(json);
     if (!(again == state) || !(state == again))
         std::abort();
-    if (platform::hashValue(again) != platform::hashValue(state))
+    if (foundation::hashValue(again) != foundation::hashValue(state))
         std::abort();
-    if (platform::encodedJson(again) != json)
+    if (foundation::encodedJson(again) != json)
         std::abort();
 }
 
-template <class A> void roundTripAttributes(const platform::JsonDecoder& decoder) {
+template <class A> void roundTripAttributes(const foundation::JsonDecoder& decoder) {
     A attributes;
     try {
         attributes = A::decode(decoder);
-    } catch (const platform::DecodingError&) {
+    } catch (const foundation::DecodingError&) {
         return;
     }
-    const std::string json = platform::encodedJson(attributes);
-    if (platform::encodedJson(decodedAgain<A>(json)) != json)
+    const std::string json = foundation::encodedJson(attributes);
+    if (foundation::encodedJson(decodedAgain<A>(json)) != json)
         std::abort();
 }
 
-template <class A> void roundTripBoth(const platform::JsonDecoder& decoder) {
+template <class A> void roundTripBoth(const foundation::JsonDecoder& decoder) {
     roundTripAttributes<A>(decoder);
     roundTripState<typename A::ContentState>(decoder);
 }
@@ -70,21 +70,21 @@ template <class A> void roundTripBoth(const platform::JsonDecoder& decoder) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool seeded = (platform::Hasher::setProcessSeed(0x7e55a7), true);
+    static const bool seeded = (foundation::Hasher::setProcessSeed(0x7e55a7), true);
     (void)seeded;
-    static platform::JsonParser parser;
-    static platform::JsonParser checkParser;
+    static foundation::JsonParser parser;
+    static foundation::JsonParser checkParser;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     std::optional<simdjson::dom::element> root;
     try {
         root = parser.parse(bytes);
-    } catch (const platform::DecodingError& error) {
-        if (error.kind() != platform::DecodingError::Kind::dataCorrupted || !error.codingPath().empty())
+    } catch (const foundation::DecodingError& error) {
+        if (error.kind() != foundation::DecodingError::Kind::dataCorrupted || !error.codingPath().empty())
             std::abort();
     }
     if (root && root->is_object()) {
-        const platform::JsonDecoder whole(*root, nullptr);
+        const foundation::JsonDecoder whole(*root, nullptr);
         roundTripBoth<model::RecordingActivityAttributes>(whole);
         roundTripBoth<model::ClockActivityAttributes>(whole);
         try {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 roundTripBoth<model::RecordingActivityAttributes>(*half);
                 roundTripBoth<model::ClockActivityAttributes>(*half);
             }
-        } catch (const platform::DecodingError&) {
+        } catch (const foundation::DecodingError&) {
         }
     }
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool ok = false;
         if (!line.is_object() || line["ok"].get(ok) != simdjson::SUCCESS || ok != checked.ok)
             std::abort();
-    } catch (const platform::DecodingError&) {
+    } catch (const foundation::DecodingError&) {
         std::abort();
     }
     return 0;

@@ -12,8 +12,8 @@
 using namespace tessary;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const platform::TupleWidget bundle = entry::TessaryLiveActivityBundle().body();
-    static host::RequestHandler handler(bundle, [] { return platform::Date(787654321); });
+    static const activity::TupleWidget bundle = entry::TessaryLiveActivityBundle().body();
+    static host::RequestHandler handler(bundle, [] { return foundation::Date(787654321); });
     static simdjson::dom::parser answerParser;
 
     std::size_t offset = 0;

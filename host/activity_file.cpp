@@ -3,21 +3,21 @@
 namespace tessary::host {
 namespace {
 
-std::optional<platform::JsonDecoder> half(const platform::JsonDecoder::Keyed& file,
-                                          const platform::CodingPathLink& link) {
+std::optional<foundation::JsonDecoder> half(const foundation::JsonDecoder::Keyed& file,
+                                            const foundation::CodingPathLink& link) {
     const auto value = file.member(link.key);
     if (!value)
         return std::nullopt;
     if (value->is_null())
-        throw platform::DecodingError(platform::DecodingError::Kind::valueNotFound, link.path(),
-                                      "Expected Dictionary<String, Any> value but found null instead.");
-    return platform::JsonDecoder(*value, &link);
+        throw foundation::DecodingError(foundation::DecodingError::Kind::valueNotFound, link.path(),
+                                        "Expected Dictionary<String, Any> value but found null instead.");
+    return foundation::JsonDecoder(*value, &link);
 }
 
 } // namespace
 
 ActivityFile ActivityFile::read(simdjson::dom::element document) {
-    const auto file = platform::JsonDecoder(document, nullptr).keyed();
+    const auto file = foundation::JsonDecoder(document, nullptr).keyed();
     ActivityFile activity;
     activity.attributesType = file.decodeString("attributesType");
     activity.attributes = half(file, attributesPath);
@@ -28,10 +28,10 @@ ActivityFile ActivityFile::read(simdjson::dom::element document) {
     return activity;
 }
 
-platform::Date ActivityFile::startedAt() const {
+foundation::Date ActivityFile::startedAt() const {
     if (!contentState)
-        throw platform::DecodingError(platform::DecodingError::Kind::keyNotFound, {"contentState"},
-                                      "No value associated with key \"contentState\".");
+        throw foundation::DecodingError(foundation::DecodingError::Kind::keyNotFound, {"contentState"},
+                                        "No value associated with key \"contentState\".");
     return contentState->keyed().decodeDate("startedAt");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json_decoder.h"
+#include "platform/foundation/json_decoder.h"
 
 #include <array>
 #include <optional>
@@ -21,8 +21,8 @@ struct ActivityFile {
                                                                  "contentState", "isStale"};
 
     std::string_view attributesType; // points into the parsed document
-    std::optional<platform::JsonDecoder> attributes;
-    std::optional<platform::JsonDecoder> contentState;
+    std::optional<foundation::JsonDecoder> attributes;
+    std::optional<foundation::JsonDecoder> contentState;
     bool isStale = false;
     simdjson::dom::object members; // the whole top-level object
 
@@ -33,12 +33,12 @@ struct ActivityFile {
 
     // The content state's "startedAt", from which the tools count offsets such as "+5m". Throws
     // DecodingError when the content state or its start is missing or not a date.
-    [[nodiscard]] platform::Date startedAt() const;
+    [[nodiscard]] foundation::Date startedAt() const;
 };
 
 // The coding-path links of the file's members; they live as long as the program.
-inline constexpr platform::CodingPathLink attributesTypePath{nullptr, "attributesType"};
-inline constexpr platform::CodingPathLink attributesPath{nullptr, "attributes"};
-inline constexpr platform::CodingPathLink contentStatePath{nullptr, "contentState"};
+inline constexpr foundation::CodingPathLink attributesTypePath{nullptr, "attributesType"};
+inline constexpr foundation::CodingPathLink attributesPath{nullptr, "attributes"};
+inline constexpr foundation::CodingPathLink contentStatePath{nullptr, "contentState"};
 
 } // namespace tessary::host

@@ -1,14 +1,14 @@
 #include "host/activity_views.h"
 
-#include "platform/view_json.h"
+#include "platform/ui/view_json.h"
 
 #include <algorithm>
 
 namespace tessary::host {
 
-using platform::DecodingError;
+using foundation::DecodingError;
 
-platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle, const ActivityFile& activity,
+activity::ActivityViews decodeActivityViews(const activity::TupleWidget& bundle, const ActivityFile& activity,
                                             bool forceStale) {
     const auto& configurations = bundle.configurations();
     const auto configuration = std::ranges::find_if(
@@ -16,7 +16,7 @@ platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
     if (configuration == configurations.end())
         throw DecodingError(DecodingError::Kind::dataCorrupted, {"attributesType"},
                             "Unknown attributes type \"" + std::string(activity.attributesType) + "\".");
-    const auto required = [](const std::optional<platform::JsonDecoder>& half, const char* key) {
+    const auto required = [](const std::optional<foundation::JsonDecoder>& half, const char* key) {
         if (!half)
             throw DecodingError(DecodingError::Kind::keyNotFound, {key},
                                 std::string("No value associated with key \"") + key + "\".");
@@ -27,12 +27,12 @@ platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
                                  forceStale || activity.isStale);
 }
 
-void writeViewsJson(platform::JsonWriter& writer, const platform::ActivityViews& views,
-                    const std::vector<platform::Presentation>& presentations, platform::Date now) {
+void writeViewsJson(foundation::JsonWriter& writer, const activity::ActivityViews& views,
+                    const std::vector<activity::Presentation>& presentations, foundation::Date now) {
     const auto built = views.views(presentations);
     writer.beginObject();
     for (std::size_t i = 0; i < presentations.size(); ++i) {
-        writer.key(platform::presentationName(presentations[i]));
+        writer.key(activity::presentationName(presentations[i]));
         ui::writeJson(writer, built[i], now);
     }
     writer.endObject();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/activity_file.h"
-#include "platform/activity_configuration.h"
-#include "platform/widget_bundle.h"
+#include "platform/activity/activity_configuration.h"
+#include "platform/activity/widget_bundle.h"
 
 #include <string>
 
@@ -12,13 +12,13 @@ namespace tessary::host {
 // type. `forceStale` sets the stale flag whatever the file says. Throws DecodingError, with coding
 // paths from the top of the file, for an unknown type, a missing half (an activity is drawn from
 // both) or a record that fails to decode.
-[[nodiscard]] platform::ActivityViews decodeActivityViews(const platform::TupleWidget& bundle,
+[[nodiscard]] activity::ActivityViews decodeActivityViews(const activity::TupleWidget& bundle,
                                                           const ActivityFile& activity,
                                                           bool forceStale = false);
 
 // The view trees of the given presentations, as one JSON object keyed by presentation name, with
 // timer texts resolved at `now`.
-void writeViewsJson(platform::JsonWriter& writer, const platform::ActivityViews& views,
-                    const std::vector<platform::Presentation>& presentations, platform::Date now);
+void writeViewsJson(foundation::JsonWriter& writer, const activity::ActivityViews& views,
+                    const std::vector<activity::Presentation>& presentations, foundation::Date now);
 
 } // namespace tessary::host

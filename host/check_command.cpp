@@ -3,9 +3,9 @@
 #include "host/activity_file.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/activity_attributes.h"
-#include "platform/encoding_error.h"
-#include "platform/hasher.h"
+#include "platform/activity/activity_attributes.h"
+#include "platform/foundation/encoding_error.h"
+#include "platform/foundation/hasher.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +23,10 @@
 namespace tessary::host {
 namespace {
 
+using foundation::DecodingError;
+using foundation::JsonWriter;
 using model::ClockActivityAttributes;
 using model::RecordingActivityAttributes;
-using platform::DecodingError;
-using platform::JsonWriter;
 
 // Unknown members reported per object; more are summed up in one last warning.
 constexpr std::size_t maxUnknownMemberWarnings = 16;
@@ -114,15 +114,15 @@ struct CheckedHalves {
     std::vector<std::string> warnings;
 };
 
-template <platform::ActivityAttributes A> CheckedHalves checkHalves(const ActivityFile& file) {
+template <activity::ActivityAttributes A> CheckedHalves checkHalves(const ActivityFile& file) {
     CheckedHalves checked;
     std::optional<typename A::ContentState> state;
     if (file.attributes)
-        checked.attributes = platform::encodedJson(A::decode(*file.attributes));
+        checked.attributes = foundation::encodedJson(A::decode(*file.attributes));
     if (file.contentState) {
         state = A::ContentState::decode(*file.contentState);
-        checked.contentState = platform::encodedJson(*state);
-        checked.contentStateHash = platform::hashValue(*state);
+        checked.contentState = foundation::encodedJson(*state);
+        checked.contentStateHash = foundation::hashValue(*state);
     }
 
     auto& warnings = checked.warnings;
@@ -176,14 +176,14 @@ std::string readAll(std::istream& stream) {
 } // namespace
 
 CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
-                              platform::JsonParser& parser) {
+                              foundation::JsonParser& parser) {
     CheckedHalves checked;
     try {
         checked = checkDocument(parser.parse(bytes));
     } catch (const DecodingError& error) {
-        return {false, failureLine(fileName, platform::kindName(error.kind()), error.codingPath(),
+        return {false, failureLine(fileName, foundation::kindName(error.kind()), error.codingPath(),
                                    error.debugDescription())};
-    } catch (const platform::EncodingError& error) {
+    } catch (const foundation::EncodingError& error) {
         return {false, failureLine(fileName, "invalidValue", {}, error.what())};
     }
 
@@ -239,8 +239,8 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         "Exit status: 0 when every file decodes, 1 when any does not, 2 on a usage error.");
     command->callback([options, seed, &exitCode, &out, &standardInput] {
         if (seed->count() > 0)
-            platform::Hasher::setProcessSeed(options->seed);
-        platform::JsonParser parser;
+            foundation::Hasher::setProcessSeed(options->seed);
+        foundation::JsonParser parser;
         bool allDecoded = true;
         for (const std::string& path : options->files) {
             CheckedFile checked;

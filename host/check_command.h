@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json_document.h"
+#include "platform/foundation/json_document.h"
 
 #include <CLI/CLI.hpp>
 #include <iosfwd>
@@ -24,7 +24,7 @@ struct CheckedFile {
 //   {"file": F, "ok": false, "error": {"kind": ..., "codingPath": [...], "debugDescription": ...}}
 // The halves are re-encoded by the records' own encoders; a half the file leaves out is left out.
 [[nodiscard]] CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
-                                            platform::JsonParser& parser);
+                                            foundation::JsonParser& parser);
 
 // `check [--seed N] FILE...`; sets `exitCode` to 0 when every file decodes, else 1.
 void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istream& standardInput);

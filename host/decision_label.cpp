@@ -1,8 +1,8 @@
 #include "host/decision_label.h"
 
 #include "clock/clock_rules.h"
-#include "platform/decoding_error.h"
-#include "platform/raw_text_enum.h"
+#include "platform/foundation/decoding_error.h"
+#include "platform/foundation/raw_text_enum.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -47,7 +47,7 @@ std::string_view clockPause(const clock::ClockState& state) {
 std::string decisionLabel(const recording::RecordingContext& context) {
     const auto& state = context.state;
     const bool recording = state.phase == recording::Phase::recording;
-    const std::string phase = "phase " + std::string(platform::rawValue(state.phase));
+    const std::string phase = "phase " + std::string(foundation::rawValue(state.phase));
     return joined({"recording", phase, recording ? "badge glows" : "no glow",
                    recording ? "stop button shown" : "no stop button",
                    state.clockStoppedAt ? "time stands still at clockStoppedAt" : "time keeps counting",
@@ -56,8 +56,8 @@ std::string decisionLabel(const recording::RecordingContext& context) {
 
 std::string decisionLabel(const clock::ClockContext& context) {
     const auto& state = context.state;
-    const std::string_view mode = platform::rawValue(state.mode);
-    const std::string_view runState = platform::rawValue(state.runState);
+    const std::string_view mode = foundation::rawValue(state.mode);
+    const std::string_view runState = foundation::rawValue(state.runState);
     if (clock::isFinished(context)) {
         return joined({"clock", mode, runState,
                        state.runState == clock::RunState::finished ? "finished by run state"
@@ -69,11 +69,11 @@ std::string decisionLabel(const clock::ClockContext& context) {
                    clock::clockBadgeGlows(context) ? "badge glows" : ""});
 }
 
-std::string decisionLabel(const platform::JsonDecoder::Keyed& activity, bool forceStale) {
+std::string decisionLabel(const foundation::JsonDecoder::Keyed& activity, bool forceStale) {
     const auto attributesType = activity.decodeText("attributesType");
     const bool isStale = forceStale || (activity.contains("isStale") && activity.decodeBool("isStale"));
-    const platform::CodingPathLink attributesLink{activity.path(), "attributes"};
-    const platform::CodingPathLink contentStateLink{activity.path(), "contentState"};
+    const foundation::CodingPathLink attributesLink{activity.path(), "attributes"};
+    const foundation::CodingPathLink contentStateLink{activity.path(), "contentState"};
     const auto attributes = activity.nested("attributes", attributesLink);
     const auto contentState = activity.nested("contentState", contentStateLink);
     if (attributesType.utf8() == model::RecordingActivityAttributes::typeName) {
@@ -85,8 +85,8 @@ std::string decisionLabel(const platform::JsonDecoder::Keyed& activity, bool for
         return decisionLabel(clock::ClockContext{model::ClockActivityAttributes::decode(attributes),
                                                  clock::ClockState::decode(contentState), isStale});
     }
-    throw platform::DecodingError(platform::DecodingError::Kind::dataCorrupted, {"attributesType"},
-                                  "Unknown attributes type \"" + attributesType.utf8() + "\".");
+    throw foundation::DecodingError(foundation::DecodingError::Kind::dataCorrupted, {"attributesType"},
+                                    "Unknown attributes type \"" + attributesType.utf8() + "\".");
 }
 
 } // namespace tessary::host

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clock/clock_context.h"
-#include "platform/json_decoder.h"
+#include "platform/foundation/json_decoder.h"
 #include "recording/recording_context.h"
 
 #include <string>
@@ -18,7 +18,7 @@ namespace tessary::host {
 
 // The label of an activity file's members ("attributesType", "attributes", "contentState", "isStale"),
 // with the stale flag forced on by `forceStale`. Throws DecodingError as decodeActivityViews does.
-[[nodiscard]] std::string decisionLabel(const platform::JsonDecoder::Keyed& activity,
+[[nodiscard]] std::string decisionLabel(const foundation::JsonDecoder::Keyed& activity,
                                         bool forceStale = false);
 
 } // namespace tessary::host

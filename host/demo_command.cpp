@@ -8,8 +8,8 @@
 #include "host/input_file.h"
 #include "host/moment.h"
 #include "host/render_module.h"
-#include "platform/json_document.h"
-#include "platform/json_writer.h"
+#include "platform/foundation/json_document.h"
+#include "platform/foundation/json_writer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,17 +38,17 @@ std::vector<std::string> defaultExamples() {
     return files;
 }
 
-std::string describe(const platform::DecodingError& error) {
+std::string describe(const foundation::DecodingError& error) {
     std::string json;
-    platform::JsonWriter writer(json);
+    foundation::JsonWriter writer(json);
     writeJson(writer, error);
     return "does not decode: " + json;
 }
 
 // The four pictures a phone shows of one activity.
-std::vector<GalleryPicture> draw(const render::PluginApi& api, const platform::ActivityViews& views,
-                                 platform::Date at) {
-    using platform::Presentation;
+std::vector<GalleryPicture> draw(const render::PluginApi& api, const activity::ActivityViews& views,
+                                 foundation::Date at) {
+    using activity::Presentation;
     const render::EncodeOptions svg{.format = render::ImageFormat::svg};
     std::vector<GalleryPicture> pictures;
     std::string bytes, error;
@@ -72,19 +72,19 @@ std::vector<GalleryPicture> draw(const render::PluginApi& api, const platform::A
 }
 
 // One example's section; a file that cannot be read, decoded or drawn gets an error box instead.
-GallerySection section(const render::PluginApi& api, const platform::TupleWidget& bundle,
+GallerySection section(const render::PluginApi& api, const activity::TupleWidget& bundle,
                        const std::string& file, const std::string& at) {
     GallerySection section{.name = fs::path(file).filename().string()};
     try {
-        const auto document = platform::JsonDocument::parse(readInputFile(file));
+        const auto document = foundation::JsonDocument::parse(readInputFile(file));
         const auto activity = ActivityFile::read(document.root());
         const auto views = decodeActivityViews(bundle, activity);
-        section.label = decisionLabel(platform::JsonDecoder(document.root(), nullptr).keyed());
+        section.label = decisionLabel(foundation::JsonDecoder(document.root(), nullptr).keyed());
         const auto startedAt = activity.startedAt();
         const auto moment = parseMoment(at, startedAt).value_or(startedAt);
         section.renderedAt = moment.timeIntervalSinceReferenceDate();
         section.pictures = draw(api, views, moment);
-    } catch (const platform::DecodingError& error) {
+    } catch (const foundation::DecodingError& error) {
         section.error = describe(error);
     } catch (const std::exception& error) {
         section.error = error.what();
@@ -102,7 +102,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 int demo(const DemoOptions& options) {
-    if (!parseMoment(options.at, platform::Date(0))) {
+    if (!parseMoment(options.at, foundation::Date(0))) {
         std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or an "
                      "offset such as +5m: \""
                   << options.at << "\"\n";

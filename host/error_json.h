@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/decoding_error.h"
-#include "platform/json_writer.h"
+#include "platform/foundation/decoding_error.h"
+#include "platform/foundation/json_writer.h"
 
 namespace tessary::host {
 
 // {"kind": "keyNotFound", "codingPath": ["contentState", "stopTitle"], "debugDescription": "..."}
-void writeJson(platform::JsonWriter& writer, const platform::DecodingError& error);
+void writeJson(foundation::JsonWriter& writer, const foundation::DecodingError& error);
 
 } // namespace tessary::host

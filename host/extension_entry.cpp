@@ -8,8 +8,8 @@
 namespace tessary::host {
 
 int extensionMain() {
-    platform::setExtensionService(
-        [](const platform::TupleWidget& bundle) { runRequestLoop(bundle, STDIN_FILENO, STDOUT_FILENO); });
+    activity::setExtensionService(
+        [](const activity::TupleWidget& bundle) { runRequestLoop(bundle, STDIN_FILENO, STDOUT_FILENO); });
     return entry::TessaryLiveActivityBundle::main();
 }
 

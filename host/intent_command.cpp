@@ -1,7 +1,7 @@
 #include "host/intent_command.h"
 
 #include "entry/extension_intents.h"
-#include "platform/main_actor.h"
+#include "platform/activity/main_actor.h"
 
 #include <iostream>
 #include <memory>
@@ -13,7 +13,7 @@ void addIntentCommand(CLI::App& app, int& exitCode) {
     auto name = std::make_shared<std::string>();
     command->add_option("NAME", *name, "The intent's type name, e.g. StopRecordingIntent")->required();
     command->callback([name, &exitCode] {
-        platform::MainActor::adoptCurrentThread();
+        activity::MainActor::adoptCurrentThread();
         if (!entry::performIntent(*name)) {
             std::cerr << "tessary-live-activity: unknown intent \"" << *name << "\"\n";
             exitCode = 2;

@@ -31,14 +31,14 @@ std::optional<double> parseOffsetSeconds(std::string_view text) {
 
 } // namespace
 
-std::optional<platform::Date> parseMoment(std::string_view text, platform::Date start) {
+std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
     if (auto offset = parseOffsetSeconds(text))
         return start.addingTimeInterval(*offset);
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
-        return platform::Date(seconds);
-    return platform::Date::fromISO8601(text);
+        return foundation::Date(seconds);
+    return foundation::Date::fromISO8601(text);
 }
 
 } // namespace tessary::host

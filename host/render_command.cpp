@@ -6,9 +6,9 @@
 #include "host/input_file.h"
 #include "host/moment.h"
 #include "host/render_module.h"
-#include "platform/json_document.h"
-#include "platform/json_writer.h"
-#include "platform/view_text.h"
+#include "platform/foundation/json_document.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/view_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +28,9 @@ struct RenderOptions {
 };
 
 // Decoding failures report on standard error as one line and give exit status 1.
-int reportDecodingError(const std::string& file, const platform::DecodingError& error) {
+int reportDecodingError(const std::string& file, const foundation::DecodingError& error) {
     std::string json;
-    platform::JsonWriter writer(json);
+    foundation::JsonWriter writer(json);
     writeJson(writer, error);
     std::cerr << "tessary-live-activity: " << file << ": " << json << '\n';
     return 1;
@@ -45,9 +45,9 @@ void writeOutput(const std::filesystem::path& path, const std::string& bytes) {
 
 // Draws the presentations asked for: one picture to -o (or standard output), or with `all` the four
 // pictures a phone shows (lock screen, expanded, compact and minimal Dynamic Island) into the folder -o.
-int draw(const RenderOptions& options, const platform::ActivityViews& views,
-         const std::vector<platform::Presentation>& presentations, platform::Date at) {
-    using platform::Presentation;
+int draw(const RenderOptions& options, const activity::ActivityViews& views,
+         const std::vector<activity::Presentation>& presentations, foundation::Date at) {
+    using activity::Presentation;
     const auto& api = host::renderModule();
     const render::EncodeOptions encode{.format = options.format == "png" ? render::ImageFormat::png
                                                                          : render::ImageFormat::svg};
@@ -90,10 +90,10 @@ int draw(const RenderOptions& options, const platform::ActivityViews& views,
 }
 
 int render(const RenderOptions& options) {
-    std::vector<platform::Presentation> presentations;
+    std::vector<activity::Presentation> presentations;
     if (options.presentation == "all") {
-        presentations.assign(platform::allPresentations.begin(), platform::allPresentations.end());
-    } else if (auto presentation = platform::presentationNamed(options.presentation)) {
+        presentations.assign(activity::allPresentations.begin(), activity::allPresentations.end());
+    } else if (auto presentation = activity::presentationNamed(options.presentation)) {
         presentations.push_back(*presentation);
     } else {
         std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation << "\"\n";
@@ -102,12 +102,12 @@ int render(const RenderOptions& options) {
 
     const std::string bytes = readInputFile(options.file);
     try {
-        const auto document = platform::JsonDocument::parse(bytes);
+        const auto document = foundation::JsonDocument::parse(bytes);
         const auto activity = ActivityFile::read(document.root());
         const auto bundle = entry::TessaryLiveActivityBundle().body();
         const auto views = decodeActivityViews(bundle, activity, options.stale);
 
-        platform::Date at = platform::Date::now();
+        foundation::Date at = foundation::Date::now();
         if (!options.at.empty()) {
             const auto moment = parseMoment(options.at, activity.startedAt());
             if (!moment) {
@@ -125,14 +125,14 @@ int render(const RenderOptions& options) {
 
         std::string out;
         if (options.format == "json") {
-            platform::JsonWriter writer(out);
+            foundation::JsonWriter writer(out);
             writer.beginObject().key("views");
             writeViewsJson(writer, views, presentations, at);
             writer.endObject();
             out += '\n';
         } else {
             for (const auto presentation : presentations) {
-                out += platform::presentationName(presentation);
+                out += activity::presentationName(presentation);
                 out += ":\n";
                 out += ui::viewText(views.view(presentation), at);
                 if (!out.ends_with('\n'))
@@ -141,7 +141,7 @@ int render(const RenderOptions& options) {
         }
         std::cout << out;
         return 0;
-    } catch (const platform::DecodingError& error) {
+    } catch (const foundation::DecodingError& error) {
         return reportDecodingError(options.file, error);
     }
 }

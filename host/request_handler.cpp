@@ -3,19 +3,19 @@
 #include "entry/extension_intents.h"
 #include "host/activity_views.h"
 #include "host/error_json.h"
-#include "platform/json_decoder.h"
-#include "platform/json_writer.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_writer.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace tessary::host {
 
-using platform::CodingPathLink;
-using platform::DecodingError;
-using platform::JsonDecoder;
-using platform::JsonWriter;
-using platform::Presentation;
+using activity::Presentation;
+using foundation::CodingPathLink;
+using foundation::DecodingError;
+using foundation::JsonDecoder;
+using foundation::JsonWriter;
 
 namespace {
 
@@ -44,18 +44,18 @@ std::string errorAnswer(std::string_view id, const DecodingError& error) {
 // The presentations asked for: one by name, or all of them in order.
 std::vector<Presentation> requestedPresentations(const JsonDecoder::Keyed& request) {
     if (!request.contains("presentation"))
-        return {platform::allPresentations.begin(), platform::allPresentations.end()};
+        return {activity::allPresentations.begin(), activity::allPresentations.end()};
     const auto name = request.decodeText("presentation");
     if (name.utf8() == "all")
-        return {platform::allPresentations.begin(), platform::allPresentations.end()};
-    if (auto presentation = platform::presentationNamed(name.utf8()))
+        return {activity::allPresentations.begin(), activity::allPresentations.end()};
+    if (auto presentation = activity::presentationNamed(name.utf8()))
         return {*presentation};
     throw corrupted({"presentation"}, "Unknown presentation \"" + name.utf8() + "\".");
 }
 
 } // namespace
 
-RequestHandler::RequestHandler(platform::TupleWidget bundle, Clock clock)
+RequestHandler::RequestHandler(activity::TupleWidget bundle, Clock clock)
     : bundle_(std::move(bundle)), clock_(std::move(clock)) {
 }
 
@@ -98,7 +98,7 @@ void RequestHandler::answerViews(JsonWriter& writer, simdjson::dom::element requ
     const auto views = decodeActivityViews(bundle_, ActivityFile::read(request));
     const auto keyed = JsonDecoder(request, nullptr).keyed();
     const auto presentations = requestedPresentations(keyed);
-    const platform::Date now = keyed.decodeDateIfPresent("now").value_or(clock_());
+    const foundation::Date now = keyed.decodeDateIfPresent("now").value_or(clock_());
     writer.key("views");
     writeViewsJson(writer, views, presentations, now);
 }

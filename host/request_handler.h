@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/date.h"
-#include "platform/json_document.h"
-#include "platform/widget_bundle.h"
+#include "platform/activity/widget_bundle.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_document.h"
 
 #include <cstddef>
 #include <functional>
@@ -19,21 +19,21 @@ inline constexpr std::size_t maxRequestLength = 1024 * 1024;
 // answer. The line protocol is described in docs/protocol.md.
 class RequestHandler {
 public:
-    using Clock = std::function<platform::Date()>;
+    using Clock = std::function<foundation::Date()>;
 
-    explicit RequestHandler(platform::TupleWidget bundle, Clock clock = platform::Date::now);
+    explicit RequestHandler(activity::TupleWidget bundle, Clock clock = foundation::Date::now);
 
     [[nodiscard]] std::string answer(std::string_view line);
     // The answer to a line longer than maxRequestLength.
     [[nodiscard]] static std::string overlongAnswer();
 
 private:
-    void answerViews(platform::JsonWriter& writer, simdjson::dom::element request);
-    void answerIntent(platform::JsonWriter& writer, simdjson::dom::element request);
+    void answerViews(foundation::JsonWriter& writer, simdjson::dom::element request);
+    void answerIntent(foundation::JsonWriter& writer, simdjson::dom::element request);
 
-    platform::TupleWidget bundle_;
+    activity::TupleWidget bundle_;
     Clock clock_;
-    platform::JsonParser parser_;
+    foundation::JsonParser parser_;
 };
 
 } // namespace tessary::host

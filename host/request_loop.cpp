@@ -2,7 +2,7 @@
 
 #include "host/line_reader.h"
 #include "host/request_handler.h"
-#include "platform/main_actor.h"
+#include "platform/activity/main_actor.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,7 +18,7 @@ LineReader::Source mainActorSource(int fd) {
     return [fd, read = fileDescriptorSource(fd)](char* buffer, std::size_t size) {
         pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
         for (;;) {
-            platform::MainActor::drain();
+            activity::MainActor::drain();
             const int ready = ::poll(&waiting, 1, 50);
             if (ready > 0)
                 return read(buffer, size);
@@ -43,10 +43,10 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-void runRequestLoop(const platform::TupleWidget& bundle, int inputFd, int outputFd) {
+void runRequestLoop(const activity::TupleWidget& bundle, int inputFd, int outputFd) {
     // A closed output ends the loop through a failed write, not through a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    platform::MainActor::adoptCurrentThread();
+    activity::MainActor::adoptCurrentThread();
 
     RequestHandler handler(bundle);
     LineReader reader(mainActorSource(inputFd), maxRequestLength);
@@ -60,7 +60,7 @@ void runRequestLoop(const platform::TupleWidget& bundle, int inputFd, int output
         answer += '\n';
         if (!writeAll(outputFd, answer))
             break;
-        platform::MainActor::drain();
+        activity::MainActor::drain();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widget_bundle.h"
+#include "platform/activity/widget_bundle.h"
 
 namespace tessary::host {
 
@@ -8,6 +8,6 @@ namespace tessary::host {
 // one answer line per request to `outputFd`, flushed after each, and returns at end of input or
 // when the output is closed. The calling thread is the host's main actor; work handed to the main
 // actor from other threads runs between requests.
-void runRequestLoop(const platform::TupleWidget& bundle, int inputFd, int outputFd);
+void runRequestLoop(const activity::TupleWidget& bundle, int inputFd, int outputFd);
 
 } // namespace tessary::host

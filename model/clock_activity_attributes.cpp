@@ -1,13 +1,13 @@
 #include "model/clock_activity_attributes.h"
 
-#include "platform/hasher.h"
+#include "platform/foundation/hasher.h"
 
 namespace tessary::model {
 
 using State = ClockActivityAttributes::ContentState;
 
 namespace {
-void hashOptionalDate(const std::optional<Date>& date, platform::Hasher& hasher) {
+void hashOptionalDate(const std::optional<Date>& date, foundation::Hasher& hasher) {
     if (date) {
         hasher.combine(std::uint8_t{1});
         date->hash(hasher);
@@ -17,15 +17,15 @@ void hashOptionalDate(const std::optional<Date>& date, platform::Hasher& hasher)
 }
 } // namespace
 
-ClockActivityAttributes ClockActivityAttributes::decode(const platform::JsonDecoder& decoder) {
+ClockActivityAttributes ClockActivityAttributes::decode(const foundation::JsonDecoder& decoder) {
     return {.noteName = decoder.keyed().decodeText("noteName")};
 }
 
-void ClockActivityAttributes::encode(platform::JsonWriter& writer) const {
+void ClockActivityAttributes::encode(foundation::JsonWriter& writer) const {
     writer.beginObject().member("noteName", noteName).endObject();
 }
 
-State State::decode(const platform::JsonDecoder& decoder) {
+State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
     state.mode = container.decodeRawValue<Mode>("mode");
@@ -39,10 +39,10 @@ State State::decode(const platform::JsonDecoder& decoder) {
     return state;
 }
 
-void State::encode(platform::JsonWriter& writer) const {
+void State::encode(foundation::JsonWriter& writer) const {
     writer.beginObject()
-        .member("mode", platform::rawValue(mode))
-        .member("runState", platform::rawValue(runState))
+        .member("mode", foundation::rawValue(mode))
+        .member("runState", foundation::rawValue(runState))
         .member("startedAt", startedAt);
     if (endsAt)
         writer.member("endsAt", *endsAt);
@@ -51,9 +51,9 @@ void State::encode(platform::JsonWriter& writer) const {
     writer.member("title", title).member("detail", detail).member("finishedText", finishedText).endObject();
 }
 
-void State::hash(platform::Hasher& hasher) const {
-    platform::hashRawValue(mode, hasher);
-    platform::hashRawValue(runState, hasher);
+void State::hash(foundation::Hasher& hasher) const {
+    foundation::hashRawValue(mode, hasher);
+    foundation::hashRawValue(runState, hasher);
     startedAt.hash(hasher);
     hashOptionalDate(endsAt, hasher);
     hashOptionalDate(pausedAt, hasher);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/date.h"
-#include "platform/json_decoder.h"
-#include "platform/json_writer.h"
-#include "platform/raw_text_enum.h"
-#include "platform/text.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/foundation/raw_text_enum.h"
+#include "platform/foundation/unicode_string.h"
 
 #include <array>
 #include <optional>
@@ -13,8 +13,8 @@
 
 namespace tessary::model {
 
-using platform::Date;
-using platform::Text;
+using foundation::Date;
+using foundation::UnicodeString;
 
 // The record of one clock live activity (a timer, stopwatch or pomodoro of a note). The record does
 // not tie its fields together: a finished clock may still carry `endsAt` or `pausedAt`.
@@ -30,32 +30,32 @@ struct ClockActivityAttributes {
         Date startedAt;
         std::optional<Date> endsAt;   // counted down to when later than startedAt
         std::optional<Date> pausedAt; // the shown time stands still here
-        Text title;
-        Text detail;
-        Text finishedText;
+        UnicodeString title;
+        UnicodeString detail;
+        UnicodeString finishedText;
 
         // The JSON keys, in the order the encoder writes them.
         static constexpr std::array<std::string_view, 8> codingKeys{
             "mode", "runState", "startedAt", "endsAt", "pausedAt", "title", "detail", "finishedText"};
 
-        [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
-        void encode(platform::JsonWriter& writer) const;
+        [[nodiscard]] static ContentState decode(const foundation::JsonDecoder& decoder);
+        void encode(foundation::JsonWriter& writer) const;
         friend bool operator==(const ContentState&, const ContentState&) = default;
-        void hash(platform::Hasher& hasher) const;
+        void hash(foundation::Hasher& hasher) const;
     };
 
-    Text noteName; // carried, shown nowhere by the clock views
+    UnicodeString noteName; // carried, shown nowhere by the clock views
 
     static constexpr std::array<std::string_view, 1> codingKeys{"noteName"};
 
-    [[nodiscard]] static ClockActivityAttributes decode(const platform::JsonDecoder& decoder);
-    void encode(platform::JsonWriter& writer) const;
+    [[nodiscard]] static ClockActivityAttributes decode(const foundation::JsonDecoder& decoder);
+    void encode(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::model
 
 template <>
-struct tessary::platform::RawTextEnumTraits<tessary::model::ClockActivityAttributes::ContentState::Mode> {
+struct tessary::foundation::RawTextEnumTraits<tessary::model::ClockActivityAttributes::ContentState::Mode> {
     using Mode = tessary::model::ClockActivityAttributes::ContentState::Mode;
     static constexpr std::string_view typeName = "Mode";
     static constexpr std::array<std::pair<Mode, std::string_view>, 3> values{{
@@ -66,7 +66,8 @@ struct tessary::platform::RawTextEnumTraits<tessary::model::ClockActivityAttribu
 };
 
 template <>
-struct tessary::platform::RawTextEnumTraits<tessary::model::ClockActivityAttributes::ContentState::RunState> {
+struct tessary::foundation::RawTextEnumTraits<
+    tessary::model::ClockActivityAttributes::ContentState::RunState> {
     using RunState = tessary::model::ClockActivityAttributes::ContentState::RunState;
     static constexpr std::string_view typeName = "RunState";
     static constexpr std::array<std::pair<RunState, std::string_view>, 3> values{{

@@ -1,23 +1,23 @@
 #include "model/recording_activity_attributes.h"
 
-#include "platform/hasher.h"
+#include "platform/foundation/hasher.h"
 
 namespace tessary::model {
 
 using State = RecordingActivityAttributes::ContentState;
 
-RecordingActivityAttributes RecordingActivityAttributes::decode(const platform::JsonDecoder& decoder) {
+RecordingActivityAttributes RecordingActivityAttributes::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(codingKeys);
-    Text noteName = container.decodeText("noteName");
-    Text noteID = container.decodeText("noteID");
+    UnicodeString noteName = container.decodeText("noteName");
+    UnicodeString noteID = container.decodeText("noteID");
     return {.noteName = std::move(noteName), .noteID = std::move(noteID)};
 }
 
-void RecordingActivityAttributes::encode(platform::JsonWriter& writer) const {
+void RecordingActivityAttributes::encode(foundation::JsonWriter& writer) const {
     writer.beginObject().member("noteName", noteName).member("noteID", noteID).endObject();
 }
 
-State State::decode(const platform::JsonDecoder& decoder) {
+State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
     state.phase = container.decodeRawValue<Phase>("phase");
@@ -28,15 +28,15 @@ State State::decode(const platform::JsonDecoder& decoder) {
     return state;
 }
 
-void State::encode(platform::JsonWriter& writer) const {
-    writer.beginObject().member("phase", platform::rawValue(phase)).member("startedAt", startedAt);
+void State::encode(foundation::JsonWriter& writer) const {
+    writer.beginObject().member("phase", foundation::rawValue(phase)).member("startedAt", startedAt);
     if (clockStoppedAt)
         writer.member("clockStoppedAt", *clockStoppedAt);
     writer.member("statusText", statusText).member("stopTitle", stopTitle).endObject();
 }
 
-void State::hash(platform::Hasher& hasher) const {
-    platform::hashRawValue(phase, hasher);
+void State::hash(foundation::Hasher& hasher) const {
+    foundation::hashRawValue(phase, hasher);
     startedAt.hash(hasher);
     if (clockStoppedAt) {
         hasher.combine(std::uint8_t{1});

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/date.h"
-#include "platform/json_decoder.h"
-#include "platform/json_writer.h"
-#include "platform/raw_text_enum.h"
-#include "platform/text.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/foundation/raw_text_enum.h"
+#include "platform/foundation/unicode_string.h"
 
 #include <array>
 #include <optional>
@@ -13,8 +13,8 @@
 
 namespace tessary::model {
 
-using platform::Date;
-using platform::Text;
+using foundation::Date;
+using foundation::UnicodeString;
 
 // The record of one recording live activity: attributes fixed when the host app starts it, and a
 // content state that the host app replaces on every update.
@@ -27,33 +27,33 @@ struct RecordingActivityAttributes {
         Phase phase = Phase::recording;
         Date startedAt;
         std::optional<Date> clockStoppedAt; // when present, the elapsed time stands still here
-        Text statusText;
-        Text stopTitle;
+        UnicodeString statusText;
+        UnicodeString stopTitle;
 
         // The JSON keys, in the order the encoder writes them.
         static constexpr std::array<std::string_view, 5> codingKeys{"phase", "startedAt", "clockStoppedAt",
                                                                     "statusText", "stopTitle"};
 
-        [[nodiscard]] static ContentState decode(const platform::JsonDecoder& decoder);
-        void encode(platform::JsonWriter& writer) const;
+        [[nodiscard]] static ContentState decode(const foundation::JsonDecoder& decoder);
+        void encode(foundation::JsonWriter& writer) const;
         // Field by field in declaration order; texts under canonical equivalence.
         friend bool operator==(const ContentState&, const ContentState&) = default;
-        void hash(platform::Hasher& hasher) const;
+        void hash(foundation::Hasher& hasher) const;
     };
 
-    Text noteName;
-    Text noteID; // carried, shown nowhere
+    UnicodeString noteName;
+    UnicodeString noteID; // carried, shown nowhere
 
     static constexpr std::array<std::string_view, 2> codingKeys{"noteName", "noteID"};
 
-    [[nodiscard]] static RecordingActivityAttributes decode(const platform::JsonDecoder& decoder);
-    void encode(platform::JsonWriter& writer) const;
+    [[nodiscard]] static RecordingActivityAttributes decode(const foundation::JsonDecoder& decoder);
+    void encode(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::model
 
 template <>
-struct tessary::platform::RawTextEnumTraits<
+struct tessary::foundation::RawTextEnumTraits<
     tessary::model::RecordingActivityAttributes::ContentState::Phase> {
     using Phase = tessary::model::RecordingActivityAttributes::ContentState::Phase;
     static constexpr std::string_view typeName = "Phase";

@@ -1,7 +1,7 @@
 #include "recording/phase_glyph.h"
 
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 #include "recording/phase_style.h"
 
 namespace tessary::recording {
@@ -10,8 +10,8 @@ ui::View PhaseGlyph::body() const {
     return ui::Image::system(phaseSymbol(phase)).foregroundStyle(phaseColor(phase));
 }
 
-void PhaseGlyph::writeFields(platform::JsonWriter& writer) const {
-    writer.member("phase", platform::rawValue(phase));
+void PhaseGlyph::writeFields(foundation::JsonWriter& writer) const {
+    writer.member("phase", foundation::rawValue(phase));
 }
 
 } // namespace tessary::recording

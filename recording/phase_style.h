@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color.h"
+#include "platform/ui/color.h"
 #include "recording/recording_context.h"
 
 #include <string_view>

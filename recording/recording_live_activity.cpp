@@ -2,7 +2,7 @@
 
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_glyph.h"
 #include "recording/phase_style.h"
@@ -14,11 +14,11 @@
 
 namespace tessary::recording {
 
+using activity::DynamicIsland;
+using activity::DynamicIslandExpandedRegion;
 using components::actionForegroundColor;
 using components::AppIconBadge;
 using components::panelBackgroundColor;
-using platform::DynamicIsland;
-using platform::DynamicIslandExpandedRegion;
 using ui::Alignment;
 using ui::EdgeSet;
 using ui::Font;
@@ -97,7 +97,7 @@ View minimal(const RecordingContext& context) {
 
 } // namespace
 
-platform::ActivityConfiguration<model::RecordingActivityAttributes> RecordingLiveActivity::body() const {
+activity::ActivityConfiguration<model::RecordingActivityAttributes> RecordingLiveActivity::body() const {
     return {
         .content = lockScreen,
         .dynamicIsland =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/activity_configuration.h"
+#include "platform/activity/activity_configuration.h"
 #include "recording/recording_context.h"
 
 namespace tessary::recording {
@@ -9,7 +9,7 @@ namespace tessary::recording {
 // recording cut down to each Dynamic Island presentation. Every builder is a pure function of the
 // context; the stale flag is never read.
 struct RecordingLiveActivity {
-    [[nodiscard]] platform::ActivityConfiguration<model::RecordingActivityAttributes> body() const;
+    [[nodiscard]] activity::ActivityConfiguration<model::RecordingActivityAttributes> body() const;
 };
 
 } // namespace tessary::recording

@@ -2,8 +2,8 @@
 
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_style.h"
 #include "recording/status_line.h"
@@ -54,7 +54,7 @@ View RecordingLockScreenView::body() const {
         .padding(EdgeSet::vertical, 16);
 }
 
-void RecordingLockScreenView::writeFields(platform::JsonWriter& writer) const {
+void RecordingLockScreenView::writeFields(foundation::JsonWriter& writer) const {
     writer.key("context");
     context.encode(writer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/view.h"
+#include "platform/ui/view.h"
 #include "recording/recording_context.h"
 
 #include <string_view>
@@ -16,7 +16,7 @@ struct RecordingLockScreenView {
     RecordingContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::recording

@@ -1,8 +1,8 @@
 #include "recording/status_line.h"
 
 #include "components/palette.h"
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 #include "recording/phase_style.h"
 
 namespace tessary::recording {
@@ -22,7 +22,7 @@ ui::View StatusLine::body() const {
                       });
 }
 
-void StatusLine::writeFields(platform::JsonWriter& writer) const {
+void StatusLine::writeFields(foundation::JsonWriter& writer) const {
     writer.key("state");
     state.encode(writer);
 }

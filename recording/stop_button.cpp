@@ -1,7 +1,7 @@
 #include "recording/stop_button.h"
 
-#include "platform/json_writer.h"
-#include "platform/text_view.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/ui/text.h"
 #include "recording/stop_recording_intent.h"
 
 namespace tessary::recording {
@@ -28,7 +28,7 @@ View StopButton::body() const {
         .buttonStyle(View::ButtonStyle::plain);
 }
 
-void StopButton::writeFields(platform::JsonWriter& writer) const {
+void StopButton::writeFields(foundation::JsonWriter& writer) const {
     writer.member("title", title);
 }
 

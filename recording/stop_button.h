@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/text.h"
-#include "platform/view.h"
+#include "platform/foundation/unicode_string.h"
+#include "platform/ui/view.h"
 
 #include <string_view>
 
@@ -12,10 +12,10 @@ namespace tessary::recording {
 struct StopButton {
     static constexpr std::string_view viewName = "StopButton";
 
-    platform::Text title; // shown verbatim
+    foundation::UnicodeString title; // shown verbatim
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(platform::JsonWriter& writer) const;
+    void writeFields(foundation::JsonWriter& writer) const;
 };
 
 } // namespace tessary::recording

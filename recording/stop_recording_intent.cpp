@@ -1,17 +1,17 @@
 #include "recording/stop_recording_intent.h"
 
-#include "platform/bundle.h"
-#include "platform/main_actor.h"
+#include "platform/activity/main_actor.h"
+#include "platform/foundation/bundle.h"
 
 namespace tessary::recording {
 
 std::string StopRecordingIntent::title() {
-    static const std::string resource = platform::Bundle::main().localizedString("Stop Recording");
+    static const std::string resource = foundation::Bundle::main().localizedString("Stop Recording");
     return resource;
 }
 
-platform::IntentResult StopRecordingIntent::perform() const {
-    return platform::MainActor::run([] { return platform::IntentResult{}; });
+activity::IntentResult StopRecordingIntent::perform() const {
+    return activity::MainActor::run([] { return activity::IntentResult{}; });
 }
 
 } // namespace tessary::recording

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/live_activity_intent.h"
+#include "platform/activity/live_activity_intent.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ struct StopRecordingIntent {
     [[nodiscard]] static std::string title();
 
     // Runs on the main actor, whatever thread calls it.
-    [[nodiscard]] platform::IntentResult perform() const;
+    [[nodiscard]] activity::IntentResult perform() const;
 
     friend bool operator==(const StopRecordingIntent&, const StopRecordingIntent&) = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/view_nodes.h"
+#include "platform/ui/view_nodes.h"
 #include "render/geometry.h"
 #include "render/rgba.h"
 #include "render/shaped_text.h"
@@ -122,7 +122,7 @@ struct Environment {
 };
 
 // Applies the environment to the view at `at`, the moment its timer texts show.
-[[nodiscard]] ResolvedView resolveView(const ui::View& view, platform::Date at,
+[[nodiscard]] ResolvedView resolveView(const ui::View& view, foundation::Date at,
                                        const Environment& environment = {});
 
 // A short name of a box for listings: "HStack", "Text \"Hi\"", "Image(systemName: timer)", "padding", ...

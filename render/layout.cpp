@@ -295,7 +295,7 @@ Layout layout(ResolvedView view, ProposedSize proposal) {
     return out;
 }
 
-Layout layout(const ui::View& view, ProposedSize proposal, platform::Date at) {
+Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at) {
     return layout(resolveView(view, at), proposal);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/date.h"
-#include "platform/view.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/view.h"
 #include "render/box.h"
 #include "render/geometry.h"
 #include "render/text_layout.h"
@@ -27,7 +27,7 @@ struct Layout {
 
 // Lays the view out: the root takes the size it chooses for `proposal` and sits at the origin.
 [[nodiscard]] Layout layout(ResolvedView view, ProposedSize proposal);
-[[nodiscard]] Layout layout(const ui::View& view, ProposedSize proposal, platform::Date at);
+[[nodiscard]] Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at);
 
 // One box of a layout, for listings and tests: its name, its depth in the tree and its frame.
 struct BoxFrame {

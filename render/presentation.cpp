@@ -35,7 +35,7 @@ void beginPanel(DrawList& out, const ShapeGeometry& shape, const Rgba& color) {
 
 } // namespace
 
-Picture lockScreenPicture(const ui::View& view, platform::Date at) {
+Picture lockScreenPicture(const ui::View& view, foundation::Date at) {
     ResolvedView resolved = resolveView(view, at);
     const Rgba panel = resolved.backgroundTint.value_or(lockScreenDefaultPanel);
     Layout content = layout(resolved, {lockScreenWidth, std::nullopt});
@@ -54,7 +54,7 @@ Picture lockScreenPicture(const ui::View& view, platform::Date at) {
     return picture;
 }
 
-Picture expandedIslandPicture(const ExpandedRegions& regions, platform::Date at) {
+Picture expandedIslandPicture(const ExpandedRegions& regions, foundation::Date at) {
     const double sideWidth = (expandedWidth - cameraAreaWidth) / 2 - expandedSideInset;
     const double bottomWidth = expandedWidth - 2 * expandedSideInset;
     const auto lay = [&](const std::optional<ui::View>& view, double width) -> std::optional<Layout> {
@@ -95,7 +95,7 @@ Picture expandedIslandPicture(const ExpandedRegions& regions, platform::Date at)
 }
 
 Picture compactIslandPicture(const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing,
-                             platform::Date at) {
+                             foundation::Date at) {
     const auto lay = [&](const std::optional<ui::View>& view) -> std::optional<Layout> {
         if (!view)
             return std::nullopt;
@@ -127,7 +127,7 @@ Picture compactIslandPicture(const std::optional<ui::View>& leading, const std::
     return picture;
 }
 
-Picture minimalIslandPicture(const ui::View& view, platform::Date at) {
+Picture minimalIslandPicture(const ui::View& view, foundation::Date at) {
     const Layout content = layout(view, {islandHeight, islandHeight}, at);
     Picture picture{.size = {islandHeight, islandHeight}};
     beginPanel(picture.commands,
@@ -141,8 +141,8 @@ Picture minimalIslandPicture(const ui::View& view, platform::Date at) {
     return picture;
 }
 
-Picture presentationPicture(const ui::View& view, platform::Presentation presentation, platform::Date at) {
-    using platform::Presentation;
+Picture presentationPicture(const ui::View& view, activity::Presentation presentation, foundation::Date at) {
+    using activity::Presentation;
     switch (presentation) {
     case Presentation::lockScreen:
         return lockScreenPicture(view, at);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/activity_configuration.h"
-#include "platform/date.h"
-#include "platform/view.h"
+#include "platform/activity/activity_configuration.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/view.h"
 #include "render/draw_list.h"
 
 #include <optional>
@@ -40,20 +40,20 @@ struct ExpandedRegions {
 
 // The lock-screen presentation: 360 points wide, as tall as the content (at most 160), on a panel of the
 // view's background tint with rounded corners; the content is clipped to the panel.
-[[nodiscard]] Picture lockScreenPicture(const ui::View& view, platform::Date at);
+[[nodiscard]] Picture lockScreenPicture(const ui::View& view, foundation::Date at);
 // The expanded Dynamic Island: black, 371 points wide, leading and trailing regions beside the camera
 // area at the top, the bottom region under them across the full width.
-[[nodiscard]] Picture expandedIslandPicture(const ExpandedRegions& regions, platform::Date at);
+[[nodiscard]] Picture expandedIslandPicture(const ExpandedRegions& regions, foundation::Date at);
 // The compact Dynamic Island: a black capsule 36.67 points tall, the leading piece left of the camera
 // area and the trailing piece right of it.
 [[nodiscard]] Picture compactIslandPicture(const std::optional<ui::View>& leading,
-                                           const std::optional<ui::View>& trailing, platform::Date at);
+                                           const std::optional<ui::View>& trailing, foundation::Date at);
 // The minimal Dynamic Island: a black circle 36.67 points across with the view centred in it.
-[[nodiscard]] Picture minimalIslandPicture(const ui::View& view, platform::Date at);
+[[nodiscard]] Picture minimalIslandPicture(const ui::View& view, foundation::Date at);
 
 // One presentation's view in its place: an expanded region in an expanded island whose other regions
 // are empty, a compact piece in a compact island whose other piece is empty.
-[[nodiscard]] Picture presentationPicture(const ui::View& view, platform::Presentation presentation,
-                                          platform::Date at);
+[[nodiscard]] Picture presentationPicture(const ui::View& view, activity::Presentation presentation,
+                                          foundation::Date at);
 
 } // namespace tessary::render

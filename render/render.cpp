@@ -17,18 +17,18 @@ std::string encodePicture(const Picture& picture, const EncodeOptions& options) 
     return options.format == ImageFormat::png ? writePng(picture, options.pngScale) : writeSvg(picture);
 }
 
-std::string renderPresentation(const ui::View& view, platform::Presentation presentation, platform::Date at,
+std::string renderPresentation(const ui::View& view, activity::Presentation presentation, foundation::Date at,
                                const EncodeOptions& options) {
     return encodePicture(presentationPicture(view, presentation, at), options);
 }
 
-std::string renderExpandedIsland(const ExpandedRegions& regions, platform::Date at,
+std::string renderExpandedIsland(const ExpandedRegions& regions, foundation::Date at,
                                  const EncodeOptions& options) {
     return encodePicture(expandedIslandPicture(regions, at), options);
 }
 
 std::string renderCompactIsland(const std::optional<ui::View>& leading,
-                                const std::optional<ui::View>& trailing, platform::Date at,
+                                const std::optional<ui::View>& trailing, foundation::Date at,
                                 const EncodeOptions& options) {
     return encodePicture(compactIslandPicture(leading, trailing, at), options);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/activity_configuration.h"
-#include "platform/date.h"
-#include "platform/view.h"
+#include "platform/activity/activity_configuration.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/view.h"
 #include "render/presentation.h"
 
 #include <optional>
@@ -27,14 +27,14 @@ struct EncodeOptions {
 [[nodiscard]] std::string encodePicture(const Picture& picture, const EncodeOptions& options = {});
 
 // One presentation of an activity, at the moment `at` (which the timer texts show), as a file's bytes.
-[[nodiscard]] std::string renderPresentation(const ui::View& view, platform::Presentation presentation,
-                                             platform::Date at, const EncodeOptions& options = {});
+[[nodiscard]] std::string renderPresentation(const ui::View& view, activity::Presentation presentation,
+                                             foundation::Date at, const EncodeOptions& options = {});
 // A whole expanded Dynamic Island from its three regions.
-[[nodiscard]] std::string renderExpandedIsland(const ExpandedRegions& regions, platform::Date at,
+[[nodiscard]] std::string renderExpandedIsland(const ExpandedRegions& regions, foundation::Date at,
                                                const EncodeOptions& options = {});
 // A whole compact Dynamic Island from its two pieces.
 [[nodiscard]] std::string renderCompactIsland(const std::optional<ui::View>& leading,
-                                              const std::optional<ui::View>& trailing, platform::Date at,
+                                              const std::optional<ui::View>& trailing, foundation::Date at,
                                               const EncodeOptions& options = {});
 
 } // namespace tessary::render

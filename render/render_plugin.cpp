@@ -17,18 +17,18 @@ template <class Render> bool guarded(std::string& out, std::string& error, Rende
     return false;
 }
 
-bool presentationEntry(const ui::View& view, platform::Presentation presentation, platform::Date at,
+bool presentationEntry(const ui::View& view, activity::Presentation presentation, foundation::Date at,
                        const EncodeOptions& options, std::string& out, std::string& error) {
     return guarded(out, error, [&] { return renderPresentation(view, presentation, at, options); });
 }
 
-bool expandedEntry(const ExpandedRegions& regions, platform::Date at, const EncodeOptions& options,
+bool expandedEntry(const ExpandedRegions& regions, foundation::Date at, const EncodeOptions& options,
                    std::string& out, std::string& error) {
     return guarded(out, error, [&] { return renderExpandedIsland(regions, at, options); });
 }
 
 bool compactEntry(const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing,
-                  platform::Date at, const EncodeOptions& options, std::string& out, std::string& error) {
+                  foundation::Date at, const EncodeOptions& options, std::string& out, std::string& error) {
     return guarded(out, error, [&] { return renderCompactIsland(leading, trailing, at, options); });
 }
 

@@ -14,9 +14,9 @@
 // Every function answers true with the file's bytes in `out`, or false with a one-line message in
 // `error`; no exception leaves the module. The module is never closed once opened.
 
-#include "platform/activity_configuration.h"
-#include "platform/date.h"
-#include "platform/view.h"
+#include "platform/activity/activity_configuration.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/view.h"
 #include "render/presentation.h"
 #include "render/render.h"
 
@@ -32,14 +32,14 @@ struct PluginApi {
     int version; // pluginApiVersion of the module
 
     // One presentation of an activity (render/render.h: renderPresentation).
-    bool (*renderPresentation)(const ui::View& view, platform::Presentation presentation, platform::Date at,
+    bool (*renderPresentation)(const ui::View& view, activity::Presentation presentation, foundation::Date at,
                                const EncodeOptions& options, std::string& out, std::string& error);
     // A whole expanded Dynamic Island from its three regions (render/render.h: renderExpandedIsland).
-    bool (*renderExpandedIsland)(const ExpandedRegions& regions, platform::Date at,
+    bool (*renderExpandedIsland)(const ExpandedRegions& regions, foundation::Date at,
                                  const EncodeOptions& options, std::string& out, std::string& error);
     // A whole compact Dynamic Island from its two pieces (render/render.h: renderCompactIsland).
     bool (*renderCompactIsland)(const std::optional<ui::View>& leading,
-                                const std::optional<ui::View>& trailing, platform::Date at,
+                                const std::optional<ui::View>& trailing, foundation::Date at,
                                 const EncodeOptions& options, std::string& out, std::string& error);
 };
 

@@ -1,5 +1,5 @@
-#include "platform/bundle.h"
-#include "platform/timer_text.h"
+#include "platform/foundation/bundle.h"
+#include "platform/ui/timer_text.h"
 #include "render/box.h"
 #include "render/svg_asset.h"
 #include "render/text_shaper.h"
@@ -17,7 +17,7 @@ double length(double value) {
 
 class Resolver {
 public:
-    Resolver(platform::Date at, ResolvedView& out) : at_(at), out_(out) {}
+    Resolver(foundation::Date at, ResolvedView& out) : at_(at), out_(out) {}
 
     BoxIndex resolve(const ui::View& view, const Environment& env) {
         return std::visit([&](const auto& node) { return resolveNode(node, env); }, view.node().value);
@@ -95,7 +95,7 @@ private:
         }
         const auto& named = std::get<ui::ImageNode::Named>(node.source);
         AssetBox asset{
-            .name = named.name, .svg = platform::Bundle::main().image(named.name), .resizable = resizable};
+            .name = named.name, .svg = foundation::Bundle::main().image(named.name), .resizable = resizable};
         const auto parsed = asset.svg.and_then(parseSvgAsset);
         if (parsed)
             asset.naturalSize = parsed->size;
@@ -283,7 +283,7 @@ private:
         return index;
     }
 
-    platform::Date at_;
+    foundation::Date at_;
     ResolvedView& out_;
 };
 
@@ -309,7 +309,7 @@ std::string_view shapeName(const ui::ShapeNode& shape) {
 
 } // namespace
 
-ResolvedView resolveView(const ui::View& view, platform::Date at, const Environment& environment) {
+ResolvedView resolveView(const ui::View& view, foundation::Date at, const Environment& environment) {
     ResolvedView out;
     Resolver(at, out).resolve(view, environment);
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/view_nodes.h"
+#include "platform/ui/view_nodes.h"
 #include "render/geometry.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/ui/geometry.h"
 #include "render/geometry.h"
 #include "render/shaped_text.h"
 #include "render/text_style.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/font.h"
+#include "platform/ui/font.h"
 #include "render/font_face.h"
 
 namespace tessary::render {

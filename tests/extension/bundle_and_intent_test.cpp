@@ -1,6 +1,6 @@
 #include "entry/extension_intents.h"
 #include "entry/tessary_live_activity_bundle.h"
-#include "platform/main_actor.h"
+#include "platform/activity/main_actor.h"
 #include "recording/stop_button.h"
 #include "recording/stop_recording_intent.h"
 #include "view_search.h"
@@ -15,7 +15,7 @@ namespace {
 using recording::StopRecordingIntent;
 namespace modifier = ui::modifier;
 
-std::vector<std::string_view> widgetAttributes(const platform::TupleWidget& bundle) {
+std::vector<std::string_view> widgetAttributes(const activity::TupleWidget& bundle) {
     std::vector<std::string_view> types;
     for (const auto& configuration : bundle.configurations())
         types.push_back(configuration.attributesType());
@@ -31,10 +31,10 @@ TEST(TessaryLiveActivityBundle, HoldsTheRecordingWidgetThenTheClockWidgetEveryTi
 
 TEST(TessaryLiveActivityBundle, MainHandsTheBundleToThePlatformAndReturnsZero) {
     std::vector<std::string_view> handedOver;
-    platform::setExtensionService(
-        [&](const platform::TupleWidget& bundle) { handedOver = widgetAttributes(bundle); });
+    activity::setExtensionService(
+        [&](const activity::TupleWidget& bundle) { handedOver = widgetAttributes(bundle); });
     EXPECT_EQ(entry::TessaryLiveActivityBundle::main(), 0);
-    platform::setExtensionService(nullptr);
+    activity::setExtensionService(nullptr);
     EXPECT_EQ(handedOver,
               (std::vector<std::string_view>{"RecordingActivityAttributes", "ClockActivityAttributes"}));
     // Without a platform nothing asks for a view: main returns at once and shows nothing.
@@ -44,7 +44,7 @@ TEST(TessaryLiveActivityBundle, MainHandsTheBundleToThePlatformAndReturnsZero) {
 }
 
 TEST(StopRecordingIntent, DeclaresItsTitleAndStaysInTheBackground) {
-    static_assert(platform::LiveActivityIntent<StopRecordingIntent>);
+    static_assert(activity::LiveActivityIntent<StopRecordingIntent>);
     EXPECT_EQ(StopRecordingIntent::typeName, "StopRecordingIntent");
     EXPECT_EQ(StopRecordingIntent::title(), "Stop Recording");
     EXPECT_EQ(StopRecordingIntent::title(), StopRecordingIntent::title());
@@ -53,30 +53,30 @@ TEST(StopRecordingIntent, DeclaresItsTitleAndStaysInTheBackground) {
 }
 
 TEST(StopRecordingIntent, PerformAnswersTheEmptyResultEveryTime) {
-    platform::MainActor::adoptCurrentThread();
-    EXPECT_EQ(StopRecordingIntent{}.perform(), platform::IntentResult{});
-    EXPECT_EQ(StopRecordingIntent{}.perform(), platform::IntentResult{});
+    activity::MainActor::adoptCurrentThread();
+    EXPECT_EQ(StopRecordingIntent{}.perform(), activity::IntentResult{});
+    EXPECT_EQ(StopRecordingIntent{}.perform(), activity::IntentResult{});
 }
 
 TEST(StopRecordingIntent, PerformFromAnotherThreadRunsWhileTheMainActorDrains) {
-    platform::MainActor::adoptCurrentThread();
+    activity::MainActor::adoptCurrentThread();
     auto answers = std::async(std::launch::async, [] {
-        std::vector<platform::IntentResult> results;
+        std::vector<activity::IntentResult> results;
         for (int i = 0; i < 3; ++i)
             results.push_back(StopRecordingIntent{}.perform());
         return results;
     });
     while (answers.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        platform::MainActor::drain();
+        activity::MainActor::drain();
         std::this_thread::yield();
     }
-    EXPECT_EQ(answers.get(), std::vector<platform::IntentResult>(3));
+    EXPECT_EQ(answers.get(), std::vector<activity::IntentResult>(3));
 }
 
 TEST(ExtensionIntents, RunsTheIntentsThatTheButtonsHandOverAndNoOther) {
-    platform::MainActor::adoptCurrentThread();
+    activity::MainActor::adoptCurrentThread();
     EXPECT_EQ(entry::intentTypeNames(), (std::array<std::string_view, 1>{"StopRecordingIntent"}));
-    EXPECT_EQ(entry::performIntent("StopRecordingIntent"), platform::IntentResult{});
+    EXPECT_EQ(entry::performIntent("StopRecordingIntent"), activity::IntentResult{});
     for (std::string_view other : {"", "stopRecordingIntent", "StopRecordingIntent ", "OpenNoteIntent"})
         EXPECT_EQ(entry::performIntent(other), std::nullopt) << other;
 
@@ -87,8 +87,9 @@ TEST(ExtensionIntents, RunsTheIntentsThatTheButtonsHandOverAndNoOther) {
 }
 
 TEST(StopButton, WhiteOnARedCapsuleWithFullPaddingsEvenWithoutATitle) {
-    for (const platform::Text& title :
-         {platform::Text(""), platform::Text("Stop"), platform::Text("Aufnahme beenden")}) {
+    for (const foundation::UnicodeString& title :
+         {foundation::UnicodeString(""), foundation::UnicodeString("Stop"),
+          foundation::UnicodeString("Aufnahme beenden")}) {
         const ui::View button = recording::StopButton{title};
         const Peeled outer = peel(bodyOf<recording::StopButton>(button));
         EXPECT_EQ(outer.names(), std::vector<std::string_view>{"buttonStyle"});

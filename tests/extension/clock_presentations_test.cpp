@@ -11,11 +11,11 @@
 namespace tessary::testing {
 namespace {
 
+using activity::Presentation;
 using clock::Mode;
 using clock::RunState;
 using components::AppIconBadge;
 using components::SystemClock;
-using platform::Presentation;
 using ui::Color;
 using Views = std::array<ui::View, 7>;
 namespace modifier = ui::modifier;
@@ -31,9 +31,9 @@ const Color pomodoroRed = Color::sRGB(1.0, 0.45, 0.3, 1.0);
 // What a readout shows: the em dash, or a system clock with these arguments.
 struct Readout {
     bool emDash = false;
-    platform::ClosedDateRange range{};
+    foundation::ClosedDateRange range{};
     bool countsDown = false;
-    std::optional<platform::Date> pausedAt;
+    std::optional<foundation::Date> pausedAt;
 };
 
 struct ClockRow {
@@ -47,10 +47,10 @@ struct ClockRow {
 };
 
 const Readout dash{.emDash = true};
-Readout countingUp(std::optional<platform::Date> pausedAt = std::nullopt) {
+Readout countingUp(std::optional<foundation::Date> pausedAt = std::nullopt) {
     return {.range = {start, at(43200)}, .countsDown = false, .pausedAt = pausedAt};
 }
-Readout countingDown(double seconds, std::optional<platform::Date> pausedAt = std::nullopt) {
+Readout countingDown(double seconds, std::optional<foundation::Date> pausedAt = std::nullopt) {
     return {.range = {start, at(seconds)}, .countsDown = true, .pausedAt = pausedAt};
 }
 
@@ -171,7 +171,7 @@ TEST(ClockPresentations, BadgesFollowTheClockColourAndGlowOnlyWhileRunning) {
         SCOPED_TRACE(row.name);
         const Views views = clockPresentations(clockContext(row.setup));
         for (const auto& place : places) {
-            SCOPED_TRACE(platform::presentationName(place.presentation));
+            SCOPED_TRACE(activity::presentationName(place.presentation));
             const auto badges = appViews<AppIconBadge>(presentation(views, place.presentation));
             ASSERT_EQ(badges.size(), 1u);
             EXPECT_EQ(badges[0].size, place.size);
@@ -213,7 +213,7 @@ TEST(ClockPresentations, ReadoutInEveryPlaceThatShowsIt) {
         const Views views = clockPresentations(clockContext(row.setup));
         for (Presentation place :
              {Presentation::lockScreen, Presentation::expandedTrailing, Presentation::compactTrailing}) {
-            SCOPED_TRACE(platform::presentationName(place));
+            SCOPED_TRACE(activity::presentationName(place));
             const ui::View readout = bodyOf<clock::ClockReadout>(presentation(views, place));
             const auto clocks = appViews<SystemClock>(readout);
             if (row.readout.emDash) {
@@ -299,7 +299,7 @@ TEST(ClockPresentations, NoteNameAndFinishedTextStayOffTheDynamicIsland) {
 
 TEST(ClockPresentations, ExpandedRegionsInOrderWithPriorityZero) {
     const auto regions = clock::ClockLiveActivity().body().dynamicIsland(clockContext({})).expanded();
-    using Position = platform::DynamicIslandExpandedRegion::Position;
+    using Position = activity::DynamicIslandExpandedRegion::Position;
     ASSERT_EQ(regions.size(), 3u);
     EXPECT_EQ(regions[0].position, Position::leading);
     EXPECT_EQ(regions[1].position, Position::trailing);

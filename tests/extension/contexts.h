@@ -8,14 +8,14 @@
 namespace tessary::testing {
 
 inline constexpr double startSeconds = 787654321;
-inline const platform::Date start{startSeconds};
+inline const foundation::Date start{startSeconds};
 
-[[nodiscard]] inline platform::Date at(double secondsAfterStart) {
+[[nodiscard]] inline foundation::Date at(double secondsAfterStart) {
     return start.addingTimeInterval(secondsAfterStart);
 }
 
 [[nodiscard]] inline recording::RecordingContext
-recordingContext(recording::Phase phase, std::optional<platform::Date> clockStoppedAt = {},
+recordingContext(recording::Phase phase, std::optional<foundation::Date> clockStoppedAt = {},
                  bool isStale = false) {
     return {
         .attributes = {.noteName = "Lecture notes 12/3", .noteID = "7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57"},
@@ -34,10 +34,10 @@ recordingContext(recording::Phase phase, std::optional<platform::Date> clockStop
 struct ClockSetup {
     clock::Mode mode = clock::Mode::timer;
     clock::RunState runState = clock::RunState::running;
-    std::optional<platform::Date> endsAt;
-    std::optional<platform::Date> pausedAt;
+    std::optional<foundation::Date> endsAt;
+    std::optional<foundation::Date> pausedAt;
     bool isStale = false;
-    platform::Text detail = "Green tea, 5 minutes";
+    foundation::UnicodeString detail = "Green tea, 5 minutes";
 };
 
 [[nodiscard]] inline clock::ClockContext clockContext(const ClockSetup& setup) {

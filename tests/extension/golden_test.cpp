@@ -2,7 +2,7 @@
 // golden/. Run scripts/update-goldens.sh to rewrite them, and read the diff before committing.
 #include "clock/clock_live_activity.h"
 #include "contexts.h"
-#include "platform/view_json.h"
+#include "platform/ui/view_json.h"
 #include "recording/recording_live_activity.h"
 #include "view_search.h"
 
@@ -21,7 +21,7 @@ using recording::Phase;
 using Views = std::array<ui::View, 7>;
 
 // The moment at which the timer texts of the dumps are resolved.
-const platform::Date dumpMoment = at(95.25);
+const foundation::Date dumpMoment = at(95.25);
 
 // The compact JSON, one member or element per line, two spaces per level, so that a diff is readable.
 std::string indented(std::string_view json) {
@@ -116,9 +116,9 @@ bool updating() {
     return flag && std::string_view(flag) == "1";
 }
 
-std::string goldenPath(std::string_view context, platform::Presentation presentation) {
+std::string goldenPath(std::string_view context, activity::Presentation presentation) {
     return std::string(TESSARY_SOURCE_DIR) + "/tests/extension/golden/" + std::string(context) + "-"
-           + std::string(platform::presentationName(presentation)) + ".json";
+           + std::string(activity::presentationName(presentation)) + ".json";
 }
 
 // Where two texts first differ, as "line N: expected ... / actual ...".
@@ -139,7 +139,7 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 TEST(GoldenDumps, EveryPresentationMatchesItsFile) {
     for (const auto& context : goldenContexts) {
         const Views views = context.build();
-        for (auto presentation : platform::allPresentations) {
+        for (auto presentation : activity::allPresentations) {
             const std::string path = goldenPath(context.name, presentation);
             SCOPED_TRACE(path);
             const std::string dump =

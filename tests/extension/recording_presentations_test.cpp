@@ -18,9 +18,9 @@
 namespace tessary::testing {
 namespace {
 
+using activity::Presentation;
 using components::AppIconBadge;
 using components::SystemClock;
-using platform::Presentation;
 using recording::Phase;
 using ui::Color;
 using Views = std::array<ui::View, 7>;
@@ -58,10 +58,10 @@ const BadgePlace badgePlaces[] = {
 
 TEST(RecordingPresentations, BadgeSizeTintAndGlowPerPhase) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         const Views views = recordingPresentations(recordingContext(row.phase));
         for (const auto& place : badgePlaces) {
-            SCOPED_TRACE(platform::presentationName(place.presentation));
+            SCOPED_TRACE(activity::presentationName(place.presentation));
             const auto badges = appViews<AppIconBadge>(presentation(views, place.presentation));
             ASSERT_EQ(badges.size(), 1u);
             EXPECT_EQ(badges[0].size, place.size);
@@ -76,10 +76,10 @@ TEST(RecordingPresentations, BadgeSizeTintAndGlowPerPhase) {
 
 TEST(RecordingPresentations, StopButtonOnlyWhileRecording) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         const Views views = recordingPresentations(recordingContext(row.phase));
         for (Presentation place : {Presentation::lockScreen, Presentation::expandedBottom}) {
-            SCOPED_TRACE(platform::presentationName(place));
+            SCOPED_TRACE(activity::presentationName(place));
             const auto buttons = appViews<recording::StopButton>(presentation(views, place));
             ASSERT_EQ(buttons.size(), row.showsStopButton ? 1u : 0u);
             if (row.showsStopButton) {
@@ -98,7 +98,7 @@ TEST(RecordingPresentations, StopButtonOnlyWhileRecording) {
 
 TEST(RecordingPresentations, MinimalIsThePhaseGlyphAlone) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         const Views views = recordingPresentations(recordingContext(row.phase));
         const ui::View& minimal = presentation(views, Presentation::minimal);
         EXPECT_EQ(minimal, ui::View(recording::PhaseGlyph{row.phase}));
@@ -108,7 +108,7 @@ TEST(RecordingPresentations, MinimalIsThePhaseGlyphAlone) {
 
 TEST(RecordingPresentations, StaleFlagChangesNothing) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         const Views fresh = recordingPresentations(recordingContext(row.phase, at(60), false));
         const Views stale = recordingPresentations(recordingContext(row.phase, at(60), true));
         // The lock-screen view carries its context, stale flag included; what it shows must not differ.
@@ -123,7 +123,7 @@ TEST(RecordingPresentations, ExpandedRegionsInOrderWithPriorityZero) {
     const auto island =
         recording::RecordingLiveActivity().body().dynamicIsland(recordingContext(Phase::recording));
     const auto regions = island.expanded();
-    using Position = platform::DynamicIslandExpandedRegion::Position;
+    using Position = activity::DynamicIslandExpandedRegion::Position;
     ASSERT_EQ(regions.size(), 3u);
     EXPECT_EQ(regions[0].position, Position::leading);
     EXPECT_EQ(regions[1].position, Position::trailing);
@@ -161,7 +161,7 @@ TEST(RecordingPresentations, ElapsedTimeIsStyledByEachPlace) {
     };
     const Views views = recordingPresentations(recordingContext(Phase::recording));
     for (const auto& place : places) {
-        SCOPED_TRACE(platform::presentationName(place.presentation));
+        SCOPED_TRACE(activity::presentationName(place.presentation));
         const ui::View& view = presentation(views, place.presentation);
         // The elapsed time with its modifiers: the time column's first child on the lock screen, the
         // whole presentation elsewhere.
@@ -192,7 +192,7 @@ TEST(RecordingPresentations, ElapsedTimeIsStyledByEachPlace) {
 struct ElapsedRow {
     std::string_view name;
     Phase phase;
-    std::optional<platform::Date> clockStoppedAt;
+    std::optional<foundation::Date> clockStoppedAt;
 };
 
 TEST(RecordingPresentations, ElapsedTimeCountsUpTwelveHoursFromTheStartAndStopsAtTheStopTime) {
@@ -209,7 +209,7 @@ TEST(RecordingPresentations, ElapsedTimeCountsUpTwelveHoursFromTheStartAndStopsA
             .range = {start, at(43200)}, .countsDown = false, .pausedAt = row.clockStoppedAt};
         for (Presentation place :
              {Presentation::lockScreen, Presentation::expandedTrailing, Presentation::compactTrailing}) {
-            SCOPED_TRACE(platform::presentationName(place));
+            SCOPED_TRACE(activity::presentationName(place));
             const auto clocks = appViews<SystemClock>(presentation(views, place));
             ASSERT_EQ(clocks.size(), 1u);
             EXPECT_EQ(clocks[0].range, expected.range);
@@ -226,7 +226,7 @@ TEST(RecordingPresentations, ElapsedTimeFormsNoRangeFromAStartThatIsNotFinite) {
     for (double seconds : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()}) {
         auto state = recordingContext(Phase::recording).state;
-        state.startedAt = platform::Date(seconds);
+        state.startedAt = foundation::Date(seconds);
         const auto clocks = appViews<SystemClock>(recording::ElapsedTime{state});
         ASSERT_EQ(clocks.size(), 1u);
         EXPECT_TRUE(std::isfinite(clocks[0].range.lowerBound.timeIntervalSinceReferenceDate()));

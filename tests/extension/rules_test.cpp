@@ -31,7 +31,7 @@ const PhaseRow phaseRows[] = {
 
 TEST(PhaseStyle, EveryPhaseHasItsSymbolAndColour) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         EXPECT_EQ(recording::phaseSymbol(row.phase), row.symbol);
         EXPECT_EQ(recording::phaseColor(row.phase), row.color);
     }
@@ -39,7 +39,7 @@ TEST(PhaseStyle, EveryPhaseHasItsSymbolAndColour) {
 
 TEST(PhaseStyle, GlyphAndStatusLineShowTheSameSymbolInTheSameColour) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(platform::rawValue(row.phase));
+        SCOPED_TRACE(foundation::rawValue(row.phase));
         const ui::View glyph = recording::PhaseGlyph{row.phase};
         auto state = recordingContext(row.phase).state;
         const ui::View line = recording::StatusLine{state};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/activity_configuration.h"
-#include "platform/view.h"
-#include "platform/view_names.h"
+#include "platform/activity/activity_configuration.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_names.h"
 
 #include <array>
 #include <functional>
@@ -63,12 +63,12 @@ struct Peeled {
 };
 [[nodiscard]] Peeled peel(const ui::View& view);
 
-// The seven presentations of one context, indexed by platform::Presentation, built straight from a
+// The seven presentations of one context, indexed by activity::Presentation, built straight from a
 // widget's configuration: every builder called once.
 template <class Widget, class Context>
-[[nodiscard]] std::array<ui::View, platform::allPresentations.size()>
+[[nodiscard]] std::array<ui::View, activity::allPresentations.size()>
 buildPresentations(const Widget& widget, const Context& context) {
-    using platform::DynamicIslandExpandedRegion;
+    using activity::DynamicIslandExpandedRegion;
     const auto configuration = widget.body();
     const auto island = configuration.dynamicIsland(context);
     const auto regions = island.expanded();
@@ -90,7 +90,7 @@ buildPresentations(const Widget& widget, const Context& context) {
 }
 
 [[nodiscard]] inline const ui::View& presentation(const std::array<ui::View, 7>& views,
-                                                  platform::Presentation which) {
+                                                  activity::Presentation which) {
     return views[static_cast<std::size_t>(which)];
 }
 

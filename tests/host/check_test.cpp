@@ -1,8 +1,8 @@
 #include "host/check_command.h"
 #include "host/command_line.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/hasher.h"
-#include "platform/json_document.h"
+#include "platform/foundation/hasher.h"
+#include "platform/foundation/json_document.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -37,9 +37,9 @@ struct Report {
 };
 
 Report reported(const std::string& bytes) {
-    platform::JsonParser parser;
+    foundation::JsonParser parser;
     const CheckedFile checked = checkActivityFile("f.json", bytes, parser);
-    platform::JsonParser lineParser;
+    foundation::JsonParser lineParser;
     const auto line = lineParser.parse(checked.line).get_object().value_unsafe();
     Report report;
     report.ok = line["ok"].get_bool().value_unsafe();
@@ -70,17 +70,17 @@ Report reported(const std::string& bytes) {
 }
 
 TEST(CheckActivityFile, ReencodesBothHalvesAndHashesTheContentState) {
-    platform::Hasher::setProcessSeed(7);
+    foundation::Hasher::setProcessSeed(7);
     const Report report = reported(recordingFile());
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.attributes, R"({"noteName":"Lecture notes 12/3","noteID":"N1"})");
     EXPECT_EQ(report.contentState,
               R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
-    const auto document = platform::JsonDocument::parse(recordingState);
+    const auto document = foundation::JsonDocument::parse(recordingState);
     const auto state = model::RecordingActivityAttributes::ContentState::decode({document.root(), nullptr});
     char expected[17];
     std::snprintf(expected, sizeof expected, "%016llx",
-                  static_cast<unsigned long long>(platform::hashValue(state)));
+                  static_cast<unsigned long long>(foundation::hashValue(state)));
     EXPECT_EQ(report.hash, expected);
     EXPECT_TRUE(report.warnings.empty());
 }

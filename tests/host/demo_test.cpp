@@ -1,7 +1,7 @@
 #include "host/decision_label.h"
 #include "host/gallery_page.h"
-#include "platform/decoding_error.h"
-#include "platform/json_document.h"
+#include "platform/foundation/decoding_error.h"
+#include "platform/foundation/json_document.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,13 +16,13 @@ namespace tessary::host {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Date;
+using foundation::Date;
 
 constexpr double start = 787654321;
 
 recording::RecordingContext recordingContext(recording::Phase phase, std::optional<Date> clockStoppedAt,
                                              bool isStale = false) {
-    return {{.noteName = platform::Text("Lecture"), .noteID = platform::Text("N1")},
+    return {{.noteName = foundation::UnicodeString("Lecture"), .noteID = foundation::UnicodeString("N1")},
             {.phase = phase, .startedAt = Date(start), .clockStoppedAt = clockStoppedAt},
             isStale};
 }
@@ -58,7 +58,7 @@ TEST(DecisionLabel, NamesTheClockDecisions) {
     using clock::RunState;
     const auto context = [](Mode mode, RunState runState, std::optional<double> endsAt,
                             std::optional<double> pausedAt, bool isStale) {
-        clock::ClockContext c{{.noteName = platform::Text("Thesis")}, {}, isStale};
+        clock::ClockContext c{{.noteName = foundation::UnicodeString("Thesis")}, {}, isStale};
         c.state.mode = mode;
         c.state.runState = runState;
         c.state.startedAt = Date(start);
@@ -108,19 +108,19 @@ TEST(DecisionLabel, NamesTheClockDecisions) {
 
 TEST(DecisionLabel, ReadsActivityFilesAndRejectsUnknownTypes) {
     const auto label = [](const std::string& json) {
-        const auto document = platform::JsonDocument::parse(json);
-        return decisionLabel(platform::JsonDecoder(document.root(), nullptr).keyed());
+        const auto document = foundation::JsonDocument::parse(json);
+        return decisionLabel(foundation::JsonDecoder(document.root(), nullptr).keyed());
     };
     EXPECT_EQ(label(R"({"attributesType":"ClockActivityAttributes","attributes":{"noteName":"T"},)"
                     R"("contentState":{"mode":"timer","runState":"running","startedAt":1,"endsAt":9,)"
                     R"("title":"","detail":"","finishedText":""},"isStale":true})"),
               "clock · timer · running · finished by stale end date · readout —");
     EXPECT_THROW((void)label(R"({"attributesType":"Other","attributes":{},"contentState":{}})"),
-                 platform::DecodingError);
+                 foundation::DecodingError);
     EXPECT_THROW(
         (void)label(R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteName":"N"},)"
                     R"("contentState":{}})"),
-        platform::DecodingError);
+        foundation::DecodingError);
 }
 
 TEST(GalleryPage, EscapesEveryTextOutsideThePictures) {

@@ -6,7 +6,7 @@ namespace tessary::host {
 namespace {
 
 TEST(Moment, ReadsInstantsSecondsAndOffsetsFromTheStart) {
-    const platform::Date start(787654321);
+    const foundation::Date start(787654321);
     const struct {
         const char* text;
         std::optional<double> expected; // reference-date seconds

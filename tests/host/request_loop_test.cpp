@@ -133,7 +133,7 @@ TEST(RequestLoop, LastLineWithoutLineEndAndCarriageReturnsAreRequests) {
 
 TEST(RequestLoop, NowDefaultsToTheClock) {
     RequestHandler handler(entry::TessaryLiveActivityBundle().body(),
-                           [] { return platform::Date(787654321 + 65); });
+                           [] { return foundation::Date(787654321 + 65); });
     std::string request = clockRequest;
     request.replace(request.find(R"("now":787654621,)"), 16, "");
     EXPECT_NE(handler.answer(request).find(R"("text":"13:55")"), std::string::npos)

@@ -1,6 +1,6 @@
 #include "decoding.h"
 #include "model/clock_activity_attributes.h"
-#include "platform/hasher.h"
+#include "platform/foundation/hasher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace tessary::model {
 namespace {
 
 using namespace testing;
-using Kind = platform::DecodingError::Kind;
+using Kind = foundation::DecodingError::Kind;
 using State = ClockActivityAttributes::ContentState;
 using Mode = State::Mode;
 using RunState = State::RunState;
@@ -123,31 +123,31 @@ TEST(ClockAttributes, DecodeNoteNameAndIgnoreOthers) {
     EXPECT_EQ(
         decoded<ClockActivityAttributes>(R"({"noteID":"N1","noteName":"Thesis\/Chapter 3"})", "attributes")
             .noteName,
-        Text("Thesis/Chapter 3"));
+        UnicodeString("Thesis/Chapter 3"));
     const auto error = decodingError<ClockActivityAttributes>(R"({"notename":"x"})", "attributes");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->codingPath(), (std::vector<std::string>{"attributes", "noteName"}));
 }
 
 TEST(ClockEncoding, WritesMembersInOrderAndLeavesAbsentDatesOut) {
-    EXPECT_EQ(platform::encodedJson(timer), timerJson);
+    EXPECT_EQ(foundation::encodedJson(timer), timerJson);
     EXPECT_EQ(
-        platform::encodedJson(with([](State& s) { s.pausedAt = Date(787654400.25); })),
+        foundation::encodedJson(with([](State& s) { s.pausedAt = Date(787654400.25); })),
         R"({"mode":"timer","runState":"running","startedAt":787654321,"pausedAt":787654400.25,"title":"Tea",)"
         R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})");
     EXPECT_EQ(
-        platform::encodedJson(with([](State& s) {
+        foundation::encodedJson(with([](State& s) {
             s.endsAt = Date(2);
             s.pausedAt = Date(1);
         })),
         R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":2,"pausedAt":1,"title":"Tea",)"
         R"("detail":"Green tea, 5 minutes","finishedText":"Tea is ready"})");
-    EXPECT_EQ(platform::encodedJson(ClockActivityAttributes{.noteName = "n"}), R"({"noteName":"n"})");
+    EXPECT_EQ(foundation::encodedJson(ClockActivityAttributes{.noteName = "n"}), R"({"noteName":"n"})");
 }
 
 TEST(ClockEncoding, RoundTripsEveryModeAndRunState) {
-    for (const auto& [mode, rawMode] : platform::RawTextEnumTraits<Mode>::values) {
-        for (const auto& [runState, rawRunState] : platform::RawTextEnumTraits<RunState>::values) {
+    for (const auto& [mode, rawMode] : foundation::RawTextEnumTraits<Mode>::values) {
+        for (const auto& [runState, rawRunState] : foundation::RawTextEnumTraits<RunState>::values) {
             const State state = with([&](State& s) {
                 s.mode = mode;
                 s.runState = runState;
@@ -174,9 +174,9 @@ TEST_P(ClockEquality, EqualStatesHashAlike) {
     const auto& c = GetParam();
     EXPECT_EQ(c.a == c.b, c.equal);
     if (c.equal) {
-        EXPECT_EQ(platform::hashValue(c.a), platform::hashValue(c.b));
+        EXPECT_EQ(foundation::hashValue(c.a), foundation::hashValue(c.b));
     } else {
-        EXPECT_NE(platform::hashValue(c.a), platform::hashValue(c.b));
+        EXPECT_NE(foundation::hashValue(c.a), foundation::hashValue(c.b));
     }
 }
 
@@ -205,17 +205,17 @@ TEST(ClockHash, FeedsFieldsInOrderWithOptionalMarkers) {
         s.runState = RunState::paused;
         s.pausedAt = Date(787654400);
     });
-    platform::Hasher expected(5);
-    platform::Text::hashUTF8("stopwatch", expected);
-    platform::Text::hashUTF8("paused", expected);
+    foundation::Hasher expected(5);
+    foundation::UnicodeString::hashUTF8("stopwatch", expected);
+    foundation::UnicodeString::hashUTF8("paused", expected);
     state.startedAt.hash(expected);
     expected.combine(std::uint8_t{0});
     expected.combine(std::uint8_t{1});
     state.pausedAt->hash(expected);
-    for (const Text* text : {&state.title, &state.detail, &state.finishedText})
+    for (const UnicodeString* text : {&state.title, &state.detail, &state.finishedText})
         text->hash(expected);
 
-    platform::Hasher actual(5);
+    foundation::Hasher actual(5);
     state.hash(actual);
     EXPECT_EQ(actual.finalize(), expected.finalize());
 }
@@ -223,11 +223,11 @@ TEST(ClockHash, FeedsFieldsInOrderWithOptionalMarkers) {
 TEST(ClockEnumerations, RawTextsMapBothWaysAndHashAsTexts) {
     const auto check = [](auto value, std::string_view raw) {
         using E = decltype(value);
-        EXPECT_EQ(platform::rawValue(value), raw);
-        EXPECT_EQ(platform::rawTextEnumFrom<E>(raw), value);
-        platform::Hasher fromValue(3), fromText(3);
-        platform::hashRawValue(value, fromValue);
-        Text(raw).hash(fromText);
+        EXPECT_EQ(foundation::rawValue(value), raw);
+        EXPECT_EQ(foundation::rawTextEnumFrom<E>(raw), value);
+        foundation::Hasher fromValue(3), fromText(3);
+        foundation::hashRawValue(value, fromValue);
+        UnicodeString(raw).hash(fromText);
         EXPECT_EQ(fromValue.finalize(), fromText.finalize()) << raw;
     };
     check(Mode::timer, "timer");
@@ -236,7 +236,7 @@ TEST(ClockEnumerations, RawTextsMapBothWaysAndHashAsTexts) {
     check(RunState::running, "running");
     check(RunState::paused, "paused");
     check(RunState::finished, "finished");
-    EXPECT_EQ(platform::rawTextEnumFrom<RunState>("stopped"), std::nullopt);
+    EXPECT_EQ(foundation::rawTextEnumFrom<RunState>("stopped"), std::nullopt);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "decoding.h"
 #include "model/recording_activity_attributes.h"
-#include "platform/hasher.h"
+#include "platform/foundation/hasher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using namespace testing;
 using namespace std::string_literals;
-using Kind = platform::DecodingError::Kind;
+using Kind = foundation::DecodingError::Kind;
 using State = RecordingActivityAttributes::ContentState;
 using Phase = State::Phase;
 
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingAttributes, DecodeByExactKeysAndIgnoreOthers) {
     const auto attributes = decoded<RecordingActivityAttributes>(
         R"({"noteID":"N1","color":"red","noteName":"Lecture 12\/3"})", "attributes");
-    EXPECT_EQ(attributes.noteName, Text("Lecture 12/3"));
-    EXPECT_EQ(attributes.noteID, Text("N1"));
+    EXPECT_EQ(attributes.noteName, UnicodeString("Lecture 12/3"));
+    EXPECT_EQ(attributes.noteID, UnicodeString("N1"));
 
     const auto error =
         decodingError<RecordingActivityAttributes>(R"({"noteName":"x","noteId":"N1"})", "attributes");
@@ -105,20 +105,20 @@ TEST(RecordingAttributes, DecodeByExactKeysAndIgnoreOthers) {
 }
 
 TEST(RecordingEncoding, WritesMembersInOrderAndLeavesAbsentDatesOut) {
-    EXPECT_EQ(platform::encodedJson(recording),
+    EXPECT_EQ(foundation::encodedJson(recording),
               R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
     State stopped = recording;
     stopped.phase = Phase::stopped;
     stopped.clockStoppedAt = Date(787654999.5);
-    EXPECT_EQ(platform::encodedJson(stopped),
+    EXPECT_EQ(foundation::encodedJson(stopped),
               R"({"phase":"stopped","startedAt":787654321,)"
               R"("clockStoppedAt":787654999.5,"statusText":"Recording","stopTitle":"Stop"})");
-    EXPECT_EQ(platform::encodedJson(RecordingActivityAttributes{.noteName = "a/b", .noteID = "N"}),
+    EXPECT_EQ(foundation::encodedJson(RecordingActivityAttributes{.noteName = "a/b", .noteID = "N"}),
               R"({"noteName":"a/b","noteID":"N"})");
 }
 
 TEST(RecordingEncoding, RoundTripsEveryPhaseAndAnyText) {
-    for (const auto& [phase, raw] : platform::RawTextEnumTraits<Phase>::values) {
+    for (const auto& [phase, raw] : foundation::RawTextEnumTraits<Phase>::values) {
         State state = recording;
         state.phase = phase;
         state.clockStoppedAt = Date(-0.25);
@@ -147,9 +147,9 @@ TEST_P(RecordingEquality, EqualStatesHashAlike) {
     const auto& c = GetParam();
     EXPECT_EQ(c.a == c.b, c.equal);
     if (c.equal)
-        EXPECT_EQ(platform::hashValue(c.a), platform::hashValue(c.b));
+        EXPECT_EQ(foundation::hashValue(c.a), foundation::hashValue(c.b));
     else
-        EXPECT_NE(platform::hashValue(c.a), platform::hashValue(c.b));
+        EXPECT_NE(foundation::hashValue(c.a), foundation::hashValue(c.b));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,15 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingHash, FeedsFieldsInOrderWithOptionalMarkers) {
     State state = recording;
     state.clockStoppedAt = Date(787654999.5);
-    platform::Hasher expected(11);
-    platform::Text::hashUTF8("recording", expected);
+    foundation::Hasher expected(11);
+    foundation::UnicodeString::hashUTF8("recording", expected);
     state.startedAt.hash(expected);
     expected.combine(std::uint8_t{1});
     state.clockStoppedAt->hash(expected);
     state.statusText.hash(expected);
     state.stopTitle.hash(expected);
 
-    platform::Hasher actual(11);
+    foundation::Hasher actual(11);
     state.hash(actual);
     EXPECT_EQ(actual.finalize(), expected.finalize());
 }
@@ -203,14 +203,14 @@ TEST(RecordingPhase, RawTextsMapBothWaysAndHashAsTexts) {
                                                                       {Phase::stopped, "stopped"},
                                                                       {Phase::saved, "saved"}}};
     for (const auto& [phase, raw] : expected) {
-        EXPECT_EQ(platform::rawValue(phase), raw);
-        EXPECT_EQ(platform::rawTextEnumFrom<Phase>(raw), phase);
-        platform::Hasher fromPhase(3), fromText(3);
-        platform::hashRawValue(phase, fromPhase);
-        Text(raw).hash(fromText);
+        EXPECT_EQ(foundation::rawValue(phase), raw);
+        EXPECT_EQ(foundation::rawTextEnumFrom<Phase>(raw), phase);
+        foundation::Hasher fromPhase(3), fromText(3);
+        foundation::hashRawValue(phase, fromPhase);
+        UnicodeString(raw).hash(fromText);
         EXPECT_EQ(fromPhase.finalize(), fromText.finalize());
     }
-    EXPECT_EQ(platform::rawTextEnumFrom<Phase>("Recording"), std::nullopt);
+    EXPECT_EQ(foundation::rawTextEnumFrom<Phase>("Recording"), std::nullopt);
 }
 
 } // namespace

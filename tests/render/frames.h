@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 #include "render/layout.h"
 #include "render/text_shaper.h"
 #include "render/text_style.h"
@@ -12,7 +12,7 @@
 
 namespace tessary::render::testing {
 
-inline const platform::Date moment{787654321};
+inline const foundation::Date moment{787654321};
 
 // The advance of `text` in `font`, in points, as the layout measures it.
 [[nodiscard]] inline double textWidth(std::string_view text, const ui::Font& font = {},

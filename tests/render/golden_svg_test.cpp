@@ -14,12 +14,12 @@
 namespace tessary::render {
 namespace {
 
-const platform::Date started{787654321};
+const foundation::Date started{787654321};
 
 recording::RecordingContext recordingContext(recording::Phase phase,
                                              std::string noteName = "Lecture notes 12/3") {
     return {
-        .attributes = {.noteName = platform::Text(std::move(noteName)),
+        .attributes = {.noteName = foundation::UnicodeString(std::move(noteName)),
                        .noteID = "7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57"},
         .state = {.phase = phase,
                   .startedAt = started,
@@ -28,7 +28,7 @@ recording::RecordingContext recordingContext(recording::Phase phase,
     };
 }
 
-clock::ClockContext clockContext(clock::RunState runState, std::optional<platform::Date> pausedAt = {}) {
+clock::ClockContext clockContext(clock::RunState runState, std::optional<foundation::Date> pausedAt = {}) {
     return {
         .attributes = {.noteName = "Thesis/Chapter 3"},
         .state = {.mode = clock::Mode::timer,
@@ -42,10 +42,10 @@ clock::ClockContext clockContext(clock::RunState runState, std::optional<platfor
     };
 }
 
-ExpandedRegions regionsOf(const std::vector<platform::DynamicIslandExpandedRegion>& regions) {
+ExpandedRegions regionsOf(const std::vector<activity::DynamicIslandExpandedRegion>& regions) {
     ExpandedRegions out;
     for (const auto& region : regions) {
-        using Position = platform::DynamicIslandExpandedRegion::Position;
+        using Position = activity::DynamicIslandExpandedRegion::Position;
         (region.position == Position::leading    ? out.leading
          : region.position == Position::trailing ? out.trailing
                                                  : out.bottom) = region.content;

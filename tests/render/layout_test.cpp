@@ -1,7 +1,7 @@
 // Layout fixtures: a small tree, a proposed size, and the frame of every box it lays out.
 #include "frames.h"
-#include "platform/text_view.h"
-#include "platform/view.h"
+#include "platform/ui/text.h"
+#include "platform/ui/view.h"
 
 namespace tessary::render::testing {
 namespace {
@@ -221,7 +221,7 @@ TEST(TextLayoutInTree, ScalesDownToFitBeforeTruncating) {
     const Font readout =
         Font::system(Font::TextStyle::title2, Font::Design::rounded).withWeight(Font::Weight::semibold);
     const auto time = [&](std::string_view text) {
-        return Text::verbatim(platform::Text(std::string(text)))
+        return Text::verbatim(foundation::UnicodeString(std::string(text)))
             .font(readout)
             .monospacedDigit()
             .lineLimit(1)

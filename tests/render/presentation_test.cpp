@@ -1,7 +1,7 @@
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
 #include "frames.h"
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 #include "render/presentation.h"
 
 namespace tessary::render::testing {
@@ -97,7 +97,7 @@ TEST(CompactIsland, PiecesSitEitherSideOfTheCameraArea) {
 
     // A piece that would fill is offered only the compact width; one piece alone leaves the other side empty.
     const Picture wide = presentationPicture(RoundedRectangle(0).frame({.maxWidth = infinity}),
-                                             platform::Presentation::compactTrailing, moment);
+                                             activity::Presentation::compactTrailing, moment);
     const auto wideShapes = commandsOf<DrawShape>(wide.commands);
     ASSERT_EQ(wideShapes.size(), 2u);
     EXPECT_DOUBLE_EQ(wideShapes[1].geometry.rect.width, size::compactContentWidth);

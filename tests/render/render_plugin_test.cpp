@@ -1,5 +1,5 @@
 // The renderer module as the host opens it: one exported entry, a version check, errors as values.
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 #include "render/render_plugin.h"
 
 #include <dlfcn.h>
@@ -28,18 +28,18 @@ TEST(RenderPlugin, DrawsThroughItsEntry) {
     ASSERT_NE(api, nullptr);
     EXPECT_EQ(api->version, pluginApiVersion);
     std::string out, error;
-    ASSERT_TRUE(api->renderPresentation(ui::Text::verbatim("<Tea>"), platform::Presentation::lockScreen,
-                                        platform::Date(0), {.format = ImageFormat::svg}, out, error))
+    ASSERT_TRUE(api->renderPresentation(ui::Text::verbatim("<Tea>"), activity::Presentation::lockScreen,
+                                        foundation::Date(0), {.format = ImageFormat::svg}, out, error))
         << error;
     EXPECT_EQ(out.rfind("<svg", 0), 0u);
     EXPECT_NE(out.find("&lt;Tea&gt;"), std::string::npos);
 
-    ASSERT_TRUE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, platform::Date(0),
+    ASSERT_TRUE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, foundation::Date(0),
                                           {.format = ImageFormat::png, .pngScale = 2}, out, error))
         << error;
     EXPECT_EQ(out.substr(1, 3), "PNG");
 
-    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, platform::Date(0),
+    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
                                           {.format = ImageFormat::png, .pngScale = 100}, out, error));
     EXPECT_NE(error.find("scale"), std::string::npos) << error;
 }

@@ -1,5 +1,5 @@
 #include "frames.h"
-#include "platform/text_view.h"
+#include "platform/ui/text.h"
 #include "render/png_writer.h"
 #include "render/presentation.h"
 #include "render/render_error.h"
@@ -109,7 +109,7 @@ TEST(SvgWriter, StrokeBorderStaysInsideTheOutline) {
 }
 
 TEST(SvgWriter, TimerTextCarriesItsTimerAndTabularCells) {
-    const platform::ClosedDateRange range{moment, moment.addingTimeInterval(43200)};
+    const foundation::ClosedDateRange range{moment, moment.addingTimeInterval(43200)};
     const std::string svg = svgOf(Text::timer(range, moment.addingTimeInterval(90), false, true)
                                       .font(Font::caption)
                                       .monospacedDigit()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/foundation/hasher.h"
+#include "platform/foundation/json_decoder.h"
+#include "platform/foundation/json_writer.h"
+
+#include <concepts>
+#include <string_view>
+
+namespace tessary::activity {
+
+// An activity's attributes type: decoded and encoded by key, naming its nested ContentState, which
+// the host also decodes, compares and hashes.
+template <class A>
+concept ActivityAttributes = requires(const A& attributes, const typename A::ContentState& state,
+                                      const foundation::JsonDecoder& decoder, foundation::JsonWriter& writer,
+                                      foundation::Hasher& hasher) {
+    { A::typeName } -> std::convertible_to<std::string_view>;
+    { A::decode(decoder) } -> std::same_as<A>;
+    attributes.encode(writer);
+    { A::ContentState::decode(decoder) } -> std::same_as<typename A::ContentState>;
+    state.encode(writer);
+    { state == state } -> std::same_as<bool>;
+    state.hash(hasher);
+};
+
+// What the host hands to a builder: one activity's attributes, its current content state, and
+// whether the host considers that content out of date.
+template <ActivityAttributes A> struct ActivityViewContext {
+    A attributes;
+    typename A::ContentState state;
+    bool isStale = false;
+
+    // {"attributes": ..., "state": ..., "isStale": ...}, for the dumps of views that hold a context.
+    void encode(foundation::JsonWriter& writer) const {
+        writer.beginObject().key("attributes");
+        attributes.encode(writer);
+        writer.key("state");
+        state.encode(writer);
+        writer.member("isStale", isStale).endObject();
+    }
+};
+
+} // namespace tessary::activity

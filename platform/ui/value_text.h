@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessary::ui {
+
+// Values as the indented text dump shows them to people.
+
+// Twelve significant digits: a date keeps its milliseconds, a computed length loses its rounding
+// noise (10.81, not 10.809999999999999); "infinity", "-infinity", "nan".
+[[nodiscard]] std::string numberText(double number);
+// A string as a quoted literal on one line: quotes, backslashes and control characters escaped.
+[[nodiscard]] std::string quotedText(std::string_view text);
+// "orange", "white.opacity(0.62)", "sRGB(1, 0.27, 0.23, 1)", "sRGB(white: 0.72, 1)".
+[[nodiscard]] std::string colorText(const Color& color);
+// "caption", "system(title2, design: rounded)", "subheadline.weight(semibold)".
+[[nodiscard]] std::string fontText(const Font& font);
+// The members of a JSON object as "key: value, ..." on one line: scalars as they are, a colour as
+// colorText shows it, a flat array or a flat object of up to six members inline, anything larger or
+// nested as [...] or {...} with an ellipsis. Text that is not a JSON object comes back as it is.
+[[nodiscard]] std::string jsonMembersText(std::string_view objectJson);
+
+} // namespace tessary::ui
