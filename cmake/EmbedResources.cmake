@@ -1,4 +1,4 @@
-# Writes OUTPUT: a C++ source that defines tessary::foundation::bundleResource() over the FILES,
+# Writes OUTPUT: a C++ source that defines tessary::resources::bundleResource() over the FILES,
 # each found by its file name.
 string(REPLACE "," ";" FILES "${FILES}")
 set(body "")
@@ -15,12 +15,11 @@ foreach(path IN LISTS FILES)
     math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT} "// Generated from resources/ by cmake/EmbedResources.cmake; do not edit.
-#include \"platform/foundation/bundle.h\"
+#include \"resources/bundle_resources.h\"
 
-#include <array>
 #include <utility>
 
-namespace tessary::foundation {
+namespace tessary::resources {
 namespace {
 ${body}
 constexpr std::pair<std::string_view, std::string_view> resources[] = {
@@ -32,5 +31,5 @@ std::optional<std::string_view> bundleResource(std::string_view fileName) {
         if (name == fileName) return data;
     return std::nullopt;
 }
-} // namespace tessary::foundation
+} // namespace tessary::resources
 ")

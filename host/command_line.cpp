@@ -12,6 +12,7 @@
 namespace tessary::host {
 
 int runCommandLine(int argc, char** argv) {
+    loadExtension();
     if (argc <= 1)
         return extensionMain();
 

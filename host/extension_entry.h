@@ -7,4 +7,8 @@ namespace tessary::host {
 // whose result is the process's exit status.
 int extensionMain();
 
+// Loads the extension as the platform does before it runs any of its code: the main bundle becomes
+// the extension's own bundle. Every command of the harness, and every test, starts with this.
+void loadExtension();
+
 } // namespace tessary::host

@@ -1,5 +1,8 @@
 #include "render/render_plugin.h"
 
+#include "platform/foundation/bundle.h"
+#include "resources/bundle_resources.h"
+
 #include <exception>
 
 namespace tessary::render {
@@ -44,5 +47,9 @@ constexpr PluginApi api{
 
 extern "C" __attribute__((visibility("default"))) const tessary::render::PluginApi*
 tessary_render_plugin_api(int version) {
-    return version == tessary::render::pluginApiVersion ? &tessary::render::api : nullptr;
+    if (version != tessary::render::pluginApiVersion)
+        return nullptr;
+    // The module's own copy of the platform gets the extension's bundle, as the host's copy did.
+    tessary::foundation::Bundle::setMainResources(&tessary::resources::bundleResource);
+    return &tessary::render::api;
 }

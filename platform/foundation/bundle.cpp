@@ -1,7 +1,5 @@
 #include "platform/foundation/bundle.h"
 
-#include <map>
-
 namespace tessary::foundation {
 namespace {
 
@@ -67,27 +65,36 @@ std::map<std::string, std::string, std::less<>> parseStringsTable(std::string_vi
     return entries;
 }
 
-const std::map<std::string, std::string, std::less<>>& defaultTable() {
-    static const auto table = parseStringsTable(bundleResource("Localizable.strings").value_or(""));
-    return table;
+Bundle& mainBundle() {
+    static Bundle bundle;
+    return bundle;
 }
 
 } // namespace
 
+Bundle::Bundle(BundleResourceLookup resources)
+    : resources_(resources),
+      table_(parseStringsTable(resources ? resources("Localizable.strings").value_or("") : "")) {
+}
+
 const Bundle& Bundle::main() {
-    static const Bundle bundle;
-    return bundle;
+    return mainBundle();
+}
+
+void Bundle::setMainResources(BundleResourceLookup resources) {
+    mainBundle() = Bundle(resources);
 }
 
 std::string Bundle::localizedString(std::string_view key) const {
-    const auto& table = defaultTable();
-    if (auto it = table.find(key); it != table.end())
+    if (auto it = table_.find(key); it != table_.end())
         return it->second;
     return std::string(key);
 }
 
 std::optional<std::string_view> Bundle::image(std::string_view name) const {
-    return bundleResource(std::string(name) + ".svg");
+    if (!resources_)
+        return std::nullopt;
+    return resources_(std::string(name) + ".svg");
 }
 
 } // namespace tessary::foundation
