@@ -128,7 +128,7 @@ int demo(const DemoOptions& options) {
 
     fs::create_directories(options.output);
     const auto page = fs::path(options.output) / "index.html";
-    writeFile(page, galleryPage(sections));
+    writeFile(page, galleryPage({.sections = std::move(sections)}));
     std::cout << page.string() << '\n';
     return exitCode;
 }

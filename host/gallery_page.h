@@ -1,11 +1,18 @@
 #pragma once
 
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessary::host {
+
+// A named value for the page's scripts, already encoded as JSON: a part of the page (a script in
+// host/gallery/) finds it under its name in the page's data or in its section's.
+struct GalleryData {
+    std::string name; // controls the member's name
+    std::string json; // controls the member's value: one whole JSON value
+};
 
 // One picture of a gallery section: a caption and an SVG document, placed inline as it is.
 struct GalleryPicture {
@@ -15,18 +22,31 @@ struct GalleryPicture {
 
 // One example in the gallery: its pictures under a heading, or an error box when it could not be drawn.
 struct GallerySection {
-    std::string name;                     // controls the heading, e.g. the example's file name
-    std::string label;                    // controls the line of decisions under the heading
-    double renderedAt = 0;                // controls the page's clock: reference-date seconds of the pictures
+    std::string name;      // controls the heading, e.g. the example's file name
+    std::string label;     // controls the line of decisions under the heading
+    double renderedAt = 0; // controls the section's clock: reference-date seconds of the pictures
     std::vector<GalleryPicture> pictures; // controls what is shown when there is no error
     std::string error;                    // controls the error box; empty when the example was drawn
+    std::vector<GalleryData> data;        // controls extra members of the section's data for the scripts
 };
 
-// One self-contained HTML page with a section per example. Its script keeps every timer text ticking
-// once a second: a section's moment is its `renderedAt` plus the real time since the page loaded.
-[[nodiscard]] std::string galleryPage(std::span<const GallerySection> sections);
+// The whole page.
+struct GalleryPage {
+    std::vector<GallerySection> sections;
+    std::vector<GalleryData> data; // controls extra members of the page's data for the scripts
+};
+
+// One self-contained HTML page with a section per example: the page's style sheets and scripts
+// (host/gallery/) inline, and its data as JSON in <script type="application/json" id="gallery-data">:
+// {"sections":[{"name","renderedAt"|"error", ...section data}], ...page data}. Its scripts keep every
+// timer text ticking from the moment its section was drawn at.
+[[nodiscard]] std::string galleryPage(const GalleryPage& page);
 
 // `text` made safe for HTML character data and attribute values.
 [[nodiscard]] std::string escapeHtml(std::string_view text);
+
+// A JSON text made safe to stand inside an HTML <script> element: "<", ">" and "&" written as escapes,
+// which JSON reads back as the same characters.
+[[nodiscard]] std::string scriptSafeJson(std::string_view json);
 
 } // namespace tessary::host

@@ -1,8 +1,10 @@
 #include "host/decision_label.h"
+#include "host/gallery_files.h"
 #include "host/gallery_page.h"
 #include "platform/foundation/decoding_error.h"
 #include "platform/foundation/json_document.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,22 +126,75 @@ TEST(DecisionLabel, ReadsActivityFilesAndRejectsUnknownTypes) {
 }
 
 TEST(GalleryPage, EscapesEveryTextOutsideThePictures) {
-    const GallerySection sections[] = {
-        {.name = "<b>a&b.json",
-         .label = "clock \"x\"",
-         .renderedAt = 12.5,
-         .pictures = {{"lock <screen>", "<svg id=\"p\"/>"}}},
-        {.name = "bad.json", .error = "Unknown attributes type \"<script>alert(1)</script>\"."},
+    const GalleryPage page{
+        .sections =
+            {
+                {.name = "<b>a&b.json",
+                 .label = "clock \"x\"",
+                 .renderedAt = 12.5,
+                 .pictures = {{"lock <screen>", "<svg id=\"p\"/>"}}},
+                {.name = "bad.json", .error = "Unknown attributes type \"<script>alert(1)</script>\"."},
+            },
     };
-    const std::string page = galleryPage(sections);
-    EXPECT_NE(page.find("<h2>&lt;b&gt;a&amp;b.json</h2>"), std::string::npos);
-    EXPECT_NE(page.find("clock &quot;x&quot;"), std::string::npos);
-    EXPECT_NE(page.find("<figcaption>lock &lt;screen&gt;</figcaption>"), std::string::npos);
-    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-    EXPECT_NE(page.find("<svg id=\"p\"/>"), std::string::npos) << "pictures go in as they are";
-    EXPECT_NE(page.find("<section data-rendered-at=\"12.5\">"), std::string::npos);
-    EXPECT_NE(page.find("<section>\n<h2>bad.json</h2>"), std::string::npos)
-        << "a section without pictures has no moment to tick from";
+    const std::string html = galleryPage(page);
+    EXPECT_NE(html.find("<h2>&lt;b&gt;a&amp;b.json</h2>"), std::string::npos);
+    EXPECT_NE(html.find("clock &quot;x&quot;"), std::string::npos);
+    EXPECT_NE(html.find("<figcaption>lock &lt;screen&gt;</figcaption>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(html.find("<svg id=\"p\"/>"), std::string::npos) << "pictures go in as they are";
+    EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+    EXPECT_EQ(html.find("</script>\\"), std::string::npos);
+}
+
+// The text between <script type="application/json" id="gallery-data"> and its </script>.
+std::string pageDataOf(const std::string& html) {
+    constexpr std::string_view open = "<script type=\"application/json\" id=\"gallery-data\">";
+    const auto begin = html.find(open);
+    if (begin == std::string::npos)
+        return {};
+    const auto from = begin + open.size();
+    return html.substr(from, html.find("</script>", from) - from);
+}
+
+// The page's markup, before its data and scripts.
+std::string markupOf(const std::string& html) {
+    return html.substr(0, html.find("<script type=\"application/json\""));
+}
+
+TEST(GalleryPage, HandsItsDataToThePageAsJsonThatCannotEndItsScript) {
+    const GalleryPage page{
+        .sections = {{.name = "a.json", .renderedAt = 12.5, .data = {{"segments", R"([1,2])"}}},
+                     {.name = "</script><b>", .error = "does not decode: \"</script>\" & more"}},
+        .data = {{"environments", R"({"device":"393"})"}},
+    };
+    const std::string data = pageDataOf(galleryPage(page));
+    EXPECT_EQ(data, R"({"sections":[{"name":"a.json","renderedAt":12.5,"segments":[1,2]},)"
+                    R"({"name":"\u003c/script\u003e\u003cb\u003e","error":"does not decode: )"
+                    R"(\"\u003c/script\u003e\" \u0026 more"}],"environments":{"device":"393"}})");
+    const auto parsed = foundation::JsonDocument::parse(data);
+    EXPECT_EQ(parsed.root()["sections"].get_array().size(), 2u) << "and is JSON all the same";
+}
+
+TEST(GalleryPage, EveryStyleSheetAndScriptStaysInItsElement) {
+    std::size_t scripts = 0;
+    for (const auto& [name, content] : galleryFiles()) {
+        SCOPED_TRACE(name);
+        std::string lower(content);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(lower.find("</script"), std::string::npos);
+        EXPECT_EQ(lower.find("</style"), std::string::npos);
+        EXPECT_EQ(lower.find("<!--"), std::string::npos);
+        scripts += name.ends_with(".js");
+    }
+    ASSERT_GE(galleryFiles().size(), 2u);
+    EXPECT_EQ(galleryFiles()[0].first, "page.css");
+    EXPECT_EQ(galleryFiles()[1].first, "page.js") << "the core comes before the parts that build on it";
+    const std::string html = galleryPage({});
+    std::size_t elements = 0;
+    for (auto at = html.find("<script>"); at != std::string::npos; at = html.find("<script>", at + 1))
+        ++elements;
+    EXPECT_EQ(elements, scripts);
 }
 
 // Runs `tessary-live-activity ARGS` from the source folder; its standard output and exit status.
@@ -202,17 +257,19 @@ TEST_F(DemoCommand, DrawsEachExampleInItsOwnSectionWithTickingTimers) {
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, gallery() + "/index.html\n");
     const std::string html = page();
+    const std::string markup = markupOf(html);
 
-    EXPECT_EQ(count(html, "<section "), 2u);
+    EXPECT_EQ(count(markup, "<section "), 2u);
+    const std::string data = pageDataOf(html);
     EXPECT_NE(
         html.find("<h2>clock-paused-with-paused-at.json</h2>\n<p class=\"label\">clock · timer · paused · "
                   "counts down to endsAt · stands still at pausedAt</p>"),
         std::string::npos);
     // Both drawn 5 min 30 s after their start.
-    EXPECT_EQ(count(html, "<section data-rendered-at=\"787654651\">"), 2u);
+    EXPECT_EQ(count(data, "\"renderedAt\":787654651"), 2u);
     EXPECT_EQ(count(html, "<figure>"), 8u) << "four pictures each";
     EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos) << "the note name shows as text";
-    EXPECT_EQ(count(html, "<script"), 1u) << "the page's own script, and no other";
+    EXPECT_EQ(count(markup, "<script"), 0u) << "the note name shows as text";
 
     // Every timer text carries what the page's script needs to tick it, the pause only where paused.
     const std::regex timerText("<text [^>]*data-timer-start=[^>]*>");
@@ -234,7 +291,7 @@ TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
     const auto result =
         run("demo -o '" + gallery() + "' '" + example("broken.json") + "' examples/recording-saved.json");
     EXPECT_EQ(result.status, 1);
-    const std::string html = page();
+    const std::string html = markupOf(page());
     EXPECT_EQ(count(html, "<section"), 2u);
     EXPECT_NE(html.find("<h2>broken.json</h2>\n<div class=\"error\" role=\"alert\">does not decode: "),
               std::string::npos);
@@ -257,7 +314,7 @@ TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
     for (const auto& entry : fs::directory_iterator(TESSARY_SOURCE_DIR "/examples"))
         examples += entry.path().extension() == ".json";
     const std::string html = page();
-    EXPECT_EQ(count(html, "<section data-rendered-at="), examples);
+    EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples);
     EXPECT_EQ(count(html, "class=\"error\""), 0u);
 }
 
