@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/view_nodes.h"
+#include "render/display_environment.h"
 #include "render/geometry.h"
 #include "render/rgba.h"
 #include "render/shaped_text.h"
@@ -108,6 +109,7 @@ struct Box {
 struct ResolvedView {
     std::vector<Box> boxes;             // the root is boxes[0]
     std::optional<Rgba> backgroundTint; // from activityBackgroundTint: the colour of the panel behind it
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight; // which side leading is
 };
 
 // The environment that views inherit until a modifier nearer to them sets a value again.
@@ -118,8 +120,16 @@ struct Environment {
     Rgba defaultForeground{1, 1, 1, 1}; // the colour used while no foreground style is set
     std::optional<int> lineLimit;       // controls the most lines of a text
     double minimumScaleFactor = 1;      // controls how far texts may shrink before they are cut
-    ui::TextAlignment textAlignment = ui::TextAlignment::leading; // controls the lines' alignment
+    ui::TextAlignment textAlignment = ui::TextAlignment::leading;   // controls the lines' alignment
+    Appearance appearance = Appearance::dark;                       // controls the values of named colours
+    ContentSizeCategory textSize = ContentSizeCategory::large;      // controls the sizes of text styles
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight; // controls which side leading is
 };
+
+// The environment a presentation's view starts from on a display: its text size and direction, and
+// `appearance` (the island is dark whatever the phone's appearance), with the appearance's primary
+// label colour as the default foreground.
+[[nodiscard]] Environment rootEnvironment(const DisplayEnvironment& display, Appearance appearance);
 
 // Applies the environment to the view at `at`, the moment its timer texts show.
 [[nodiscard]] ResolvedView resolveView(const ui::View& view, foundation::Date at,

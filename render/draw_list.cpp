@@ -74,8 +74,16 @@ private:
     DrawList& out_;
 };
 
+// Leading lines sit on the left in a left-to-right layout and on the right in a right-to-left one.
+ui::TextAlignment sideOf(ui::TextAlignment alignment, LayoutDirection direction) {
+    if (direction == LayoutDirection::leftToRight || alignment == ui::TextAlignment::center)
+        return alignment;
+    return alignment == ui::TextAlignment::leading ? ui::TextAlignment::trailing : ui::TextAlignment::leading;
+}
+
 void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
     const TextLayout& text = layout_.texts[index];
+    const ui::TextAlignment alignment = sideOf(box.alignment, layout_.view.layoutDirection);
     const TextStyle& style = box.rules.style;
     const double fontSize = style.pointSize * text.scale;
     const double lineHeight = style.lineHeight * text.scale;
@@ -88,9 +96,9 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
             continue;
         const double room = frame.width - line.width;
         const double left = frame.x
-                            + (box.alignment == ui::TextAlignment::leading  ? 0
-                               : box.alignment == ui::TextAlignment::center ? room / 2
-                                                                            : room);
+                            + (alignment == ui::TextAlignment::leading  ? 0
+                               : alignment == ui::TextAlignment::center ? room / 2
+                                                                        : room);
         const double baseline = top + (lineHeight - ink) / 2 + metrics.ascender * fontSize;
         DrawText run{
             .text = text.lineText(*box.shaped, i),
@@ -98,13 +106,13 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
             .fontSize = fontSize,
             .tabularDigits = style.tabularDigits,
             .color = box.color,
-            .anchor = {box.alignment == ui::TextAlignment::leading  ? left
-                       : box.alignment == ui::TextAlignment::center ? left + line.width / 2
-                                                                    : left + line.width,
+            .anchor = {alignment == ui::TextAlignment::leading  ? left
+                       : alignment == ui::TextAlignment::center ? left + line.width / 2
+                                                                : left + line.width,
                        baseline},
-            .anchorKind = box.alignment == ui::TextAlignment::leading  ? DrawText::Anchor::start
-                          : box.alignment == ui::TextAlignment::center ? DrawText::Anchor::middle
-                                                                       : DrawText::Anchor::end,
+            .anchorKind = alignment == ui::TextAlignment::leading  ? DrawText::Anchor::start
+                          : alignment == ui::TextAlignment::center ? DrawText::Anchor::middle
+                                                                   : DrawText::Anchor::end,
             .box = frame,
             .timer = box.timer,
         };

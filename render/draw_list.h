@@ -8,6 +8,7 @@
 #include "render/shape_path.h"
 #include "render/symbols.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +65,8 @@ struct DrawImage {
     friend bool operator==(const DrawImage&, const DrawImage&) = default;
 };
 
-// Groups: every Begin… is closed by one EndGroup; what lies between is drawn clipped, faded or blurred.
+// Groups: every Begin… is closed by one EndGroup; what lies between is drawn clipped, faded, blurred,
+// moved and scaled, or recoloured.
 struct BeginClip {
     ShapeGeometry shape;
     friend bool operator==(const BeginClip&, const BeginClip&) = default;
@@ -78,12 +80,25 @@ struct BeginBlur {
     Rect bounds;   // where the blurred content may reach
     friend bool operator==(const BeginBlur&, const BeginBlur&) = default;
 };
+// Everything in the group drawn `scale` times larger, its origin moved to `origin`.
+struct BeginTransform {
+    Point origin;
+    double scale = 1;
+    friend bool operator==(const BeginTransform&, const BeginTransform&) = default;
+};
+// Every colour in the group mapped by a 4 × 5 matrix over straight sRGB components: the rows give red,
+// green, blue and alpha out; the columns take red, green, blue and alpha in, then a constant.
+struct BeginColorMatrix {
+    std::array<double, 20> matrix;
+    Rect bounds; // where the group draws
+    friend bool operator==(const BeginColorMatrix&, const BeginColorMatrix&) = default;
+};
 struct EndGroup {
     friend bool operator==(const EndGroup&, const EndGroup&) = default;
 };
 
-using DrawCommand =
-    std::variant<DrawShape, DrawText, DrawImage, BeginClip, BeginOpacity, BeginBlur, EndGroup>;
+using DrawCommand = std::variant<DrawShape, DrawText, DrawImage, BeginClip, BeginOpacity, BeginBlur,
+                                 BeginTransform, BeginColorMatrix, EndGroup>;
 
 // Everything a picture shows, back to front; every writer walks this list once.
 using DrawList = std::vector<DrawCommand>;
@@ -92,6 +107,9 @@ using DrawList = std::vector<DrawCommand>;
 struct Picture {
     Size size;
     DrawList commands;
+    // What the platform would not show as the views ask, one sentence each (a presentation taller than
+    // the platform allows, with the height it asked for).
+    std::vector<std::string> warnings;
 };
 
 // The commands that draw a layout, with its origin moved to `origin`.

@@ -292,11 +292,18 @@ Layout layout(ResolvedView view, ProposedSize proposal) {
     Pass pass(out.view.boxes);
     const Size size = sizeOf(pass, 0, proposal);
     place(pass, out, 0, {0, 0, size.width, size.height});
+    // Right to left, the layout is the left-to-right one seen in a mirror: leading and trailing swap
+    // sides, so stacks run from the right, leading paddings and alignments are on the right. What a box
+    // draws (texts, symbols, images) is not itself mirrored.
+    if (out.view.layoutDirection == LayoutDirection::rightToLeft)
+        for (Rect& frame : out.frames)
+            frame.x = size.width - frame.maxX();
     return out;
 }
 
-Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at) {
-    return layout(resolveView(view, at), proposal);
+Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at,
+              const Environment& environment) {
+    return layout(resolveView(view, at, environment), proposal);
 }
 
 std::vector<BoxFrame> boxFrames(const Layout& layout) {

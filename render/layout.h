@@ -27,7 +27,8 @@ struct Layout {
 
 // Lays the view out: the root takes the size it chooses for `proposal` and sits at the origin.
 [[nodiscard]] Layout layout(ResolvedView view, ProposedSize proposal);
-[[nodiscard]] Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at);
+[[nodiscard]] Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at,
+                            const Environment& environment = {});
 
 // One box of a layout, for listings and tests: its name, its depth in the tree and its frame.
 struct BoxFrame {

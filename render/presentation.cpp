@@ -1,165 +1,168 @@
 #include "render/presentation.h"
 
+#include "render/picture_parts.h"
+
 #include <algorithm>
 
 namespace tessary::render {
-namespace {
 
-using namespace presentation;
+using activity::Presentation;
+using namespace parts;
 
-constexpr Rgba black{0, 0, 0, 1};
-
-void append(DrawList& to, DrawList&& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+Picture lockScreenPicture(const ui::View& view, foundation::Date at, const DisplayEnvironment& display) {
+    LockScreenContent content = lockScreenContent(view, at, display);
+    Picture picture{.size = {device(display.device).lockScreen.width, content.height},
+                    .commands = {},
+                    .warnings = std::move(content.warnings)};
+    appendLockScreen(picture.commands, content, 0, display);
+    return finished(std::move(picture), display);
 }
 
-// Draws `layout` into `slot`, aligned there as `alignment` says.
-void appendAligned(DrawList& out, const Layout& layout, const Rect& slot, ui::Alignment alignment) {
-    const Size size = layout.size();
-    const double x = alignment.horizontal == ui::HorizontalAlignment::leading ? slot.x
-                     : alignment.horizontal == ui::HorizontalAlignment::trailing
-                         ? slot.maxX() - size.width
-                         : slot.x + (slot.width - size.width) / 2;
-    const double y = alignment.vertical == ui::VerticalAlignment::top ? slot.y
-                     : alignment.vertical == ui::VerticalAlignment::bottom
-                         ? slot.maxY() - size.height
-                         : slot.y + (slot.height - size.height) / 2;
-    append(out, drawList(layout, {x, y}));
-}
-
-// A backdrop shape with everything drawn after it clipped to it; close with EndGroup.
-void beginPanel(DrawList& out, const ShapeGeometry& shape, const Rgba& color) {
-    out.push_back(DrawShape{shape, color, std::nullopt});
-    out.push_back(BeginClip{shape});
-}
-
-} // namespace
-
-Picture lockScreenPicture(const ui::View& view, foundation::Date at) {
-    ResolvedView resolved = resolveView(view, at);
-    const Rgba panel = resolved.backgroundTint.value_or(lockScreenDefaultPanel);
-    Layout content = layout(resolved, {lockScreenWidth, std::nullopt});
-    if (content.size().height > lockScreenMaxHeight)
-        content = layout(std::move(resolved), {lockScreenWidth, lockScreenMaxHeight});
-    const double height = std::clamp(content.size().height, 1.0, lockScreenMaxHeight);
-
-    Picture picture{.size = {lockScreenWidth, height}};
-    const ShapeGeometry shape{ui::ShapeNode::Kind::roundedRectangle,
-                              {0, 0, lockScreenWidth, height},
-                              lockScreenCornerRadius,
-                              ui::RoundedCornerStyle::continuous};
-    beginPanel(picture.commands, shape, panel);
-    appendAligned(picture.commands, content, {0, 0, lockScreenWidth, height}, ui::Alignment::top);
-    picture.commands.push_back(EndGroup{});
-    return picture;
-}
-
-Picture expandedIslandPicture(const ExpandedRegions& regions, foundation::Date at) {
-    const double sideWidth = (expandedWidth - cameraAreaWidth) / 2 - expandedSideInset;
-    const double bottomWidth = expandedWidth - 2 * expandedSideInset;
-    const auto lay = [&](const std::optional<ui::View>& view, double width) -> std::optional<Layout> {
+Picture expandedIslandPicture(const ExpandedRegions& regions, foundation::Date at,
+                              const DisplayEnvironment& display, std::optional<Presentation> only) {
+    const Device& d = device(display.device);
+    const auto& island = d.island;
+    const double width = island.expandedWidth;
+    const double sideWidth = (width - island.cameraAreaWidth) / 2 - island.expandedSideInset;
+    const double bottomWidth = width - 2 * island.expandedSideInset;
+    const auto lay = [&](const std::optional<ui::View>& view,
+                         ProposedSize proposal) -> std::optional<Layout> {
         if (!view)
             return std::nullopt;
-        return layout(*view, {width, std::nullopt}, at);
+        return islandLayout(*view, proposal, at, display);
     };
-    const std::optional<Layout> leading = lay(regions.leading, sideWidth);
-    const std::optional<Layout> trailing = lay(regions.trailing, sideWidth);
-    const std::optional<Layout> bottom = lay(regions.bottom, bottomWidth);
+    const auto heightOf = [](const std::optional<Layout>& region) {
+        return region ? region->size().height : 0.0;
+    };
+    std::optional<Layout> leading = lay(regions.leading, {sideWidth, std::nullopt});
+    std::optional<Layout> trailing = lay(regions.trailing, {sideWidth, std::nullopt});
+    std::optional<Layout> bottom = lay(regions.bottom, {bottomWidth, std::nullopt});
 
-    const double rowHeight =
-        std::max(leading ? leading->size().height : 0, trailing ? trailing->size().height : 0);
-    const double bottomTop = expandedTopInset + rowHeight + (rowHeight > 0 ? expandedRegionSpacing : 0);
-    const double contentBottom = bottom ? bottomTop + bottom->size().height : expandedTopInset + rowHeight;
-    const double height = std::clamp(contentBottom + expandedBottomInset, islandHeight, expandedMaxHeight);
+    double rowHeight = std::max(heightOf(leading), heightOf(trailing));
+    const auto spacing = [&] {
+        return rowHeight > 0 && bottom ? island.expandedRegionSpacing : 0.0;
+    };
+    const auto contentHeight = [&] {
+        return island.expandedTopInset + rowHeight + spacing() + heightOf(bottom)
+               + island.expandedBottomInset;
+    };
 
-    Picture picture{.size = {expandedWidth, height}};
+    std::vector<std::string> warnings;
+    if (const double asked = contentHeight(); asked > d.maxHeight) {
+        // Laid out again in what the most height leaves inside the insets: the top row first, the
+        // bottom region in the rest.
+        warnings.push_back(heightWarning("expanded", d, asked));
+        const double room = d.maxHeight - island.expandedTopInset - island.expandedBottomInset;
+        if (rowHeight > room) {
+            leading = lay(regions.leading, {sideWidth, room});
+            trailing = lay(regions.trailing, {sideWidth, room});
+            rowHeight = std::max(heightOf(leading), heightOf(trailing));
+        }
+        bottom = lay(regions.bottom, {bottomWidth, std::max(0.0, room - rowHeight - spacing())});
+    }
+    const double height = std::clamp(contentHeight(), d.minHeight, d.maxHeight);
+    const double bottomTop = island.expandedTopInset + rowHeight + spacing();
+    const auto shows = [&](Presentation presentation) {
+        return !only || *only == presentation;
+    };
+    const auto x = [&](double left, double slot) {
+        return placedX(left, slot, width, display.layoutDirection);
+    };
+
+    Picture picture{.size = {width, height}, .commands = {}, .warnings = std::move(warnings)};
     beginPanel(picture.commands,
                {ui::ShapeNode::Kind::roundedRectangle,
-                {0, 0, expandedWidth, height},
-                expandedCornerRadius,
+                {0, 0, width, height},
+                island.expandedCornerRadius,
                 ui::RoundedCornerStyle::continuous},
                black);
-    if (leading)
-        appendAligned(picture.commands, *leading, {expandedSideInset, expandedTopInset, sideWidth, rowHeight},
-                      ui::Alignment::leading);
-    if (trailing)
+    if (leading && shows(Presentation::expandedLeading))
+        appendAligned(picture.commands, *leading,
+                      {x(island.expandedSideInset, sideWidth), island.expandedTopInset, sideWidth, rowHeight},
+                      ui::Alignment::leading, display.layoutDirection);
+    if (trailing && shows(Presentation::expandedTrailing))
         appendAligned(picture.commands, *trailing,
-                      {expandedWidth - expandedSideInset - sideWidth, expandedTopInset, sideWidth, rowHeight},
-                      ui::Alignment::trailing);
-    if (bottom)
+                      {x(width - island.expandedSideInset - sideWidth, sideWidth), island.expandedTopInset,
+                       sideWidth, rowHeight},
+                      ui::Alignment::trailing, display.layoutDirection);
+    if (bottom && shows(Presentation::expandedBottom))
         appendAligned(picture.commands, *bottom,
-                      {expandedSideInset, bottomTop, bottomWidth, bottom->size().height},
-                      ui::Alignment::topLeading);
+                      {island.expandedSideInset, bottomTop, bottomWidth, bottom->size().height},
+                      ui::Alignment::topLeading, display.layoutDirection);
     picture.commands.push_back(EndGroup{});
-    return picture;
+    return finished(std::move(picture), display);
 }
 
 Picture compactIslandPicture(const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing,
-                             foundation::Date at) {
+                             foundation::Date at, const DisplayEnvironment& display,
+                             std::optional<Presentation> only) {
+    const auto& island = device(display.device).island;
     const auto lay = [&](const std::optional<ui::View>& view) -> std::optional<Layout> {
         if (!view)
             return std::nullopt;
-        return layout(*view, {compactContentWidth, islandHeight}, at);
+        return islandLayout(*view, {island.compactPieceWidth, island.height}, at, display);
     };
-    const std::optional<Layout> left = lay(leading);
-    const std::optional<Layout> right = lay(trailing);
-    const auto pieceWidth = [](const std::optional<Layout>& piece) {
-        return piece ? compactOuterInset + std::min(piece->size().width, compactContentWidth)
-                           + compactInnerInset
-                     : 0.0;
+    const std::optional<Layout> first = lay(leading);
+    const std::optional<Layout> second = lay(trailing);
+    const auto pieceWidth = [&](const std::optional<Layout>& piece) {
+        return piece ? std::min(piece->size().width, island.compactPieceWidth) : 0.0;
     };
-    const double leftWidth = pieceWidth(left);
-    const double width = leftWidth + cameraAreaWidth + pieceWidth(right);
+    const auto sideWidth = [&](const std::optional<Layout>& piece) {
+        return piece ? island.compactOuterInset + pieceWidth(piece) + island.compactInnerInset : 0.0;
+    };
+    const double leadingSide = sideWidth(first);
+    const double width = leadingSide + island.cameraAreaWidth + sideWidth(second);
+    const auto shows = [&](Presentation presentation) {
+        return !only || *only == presentation;
+    };
+    const auto slot = [&](double left, const Layout& piece) {
+        const double w = pieceWidth(piece);
+        return Rect{placedX(left, w, width, display.layoutDirection), 0, w, island.height};
+    };
 
-    Picture picture{.size = {width, islandHeight}};
+    Picture picture{.size = {width, island.height}, .commands = {}, .warnings = {}};
     beginPanel(
         picture.commands,
-        {ui::ShapeNode::Kind::capsule, {0, 0, width, islandHeight}, 0, ui::RoundedCornerStyle::continuous},
+        {ui::ShapeNode::Kind::capsule, {0, 0, width, island.height}, 0, ui::RoundedCornerStyle::continuous},
         black);
-    if (left)
-        appendAligned(picture.commands, *left, {compactOuterInset, 0, left->size().width, islandHeight},
-                      ui::Alignment::center);
-    if (right)
-        appendAligned(picture.commands, *right,
-                      {leftWidth + cameraAreaWidth + compactInnerInset, 0, right->size().width, islandHeight},
-                      ui::Alignment::center);
+    if (first && shows(Presentation::compactLeading))
+        appendAligned(picture.commands, *first, slot(island.compactOuterInset, *first), ui::Alignment::center,
+                      display.layoutDirection);
+    if (second && shows(Presentation::compactTrailing))
+        appendAligned(picture.commands, *second,
+                      slot(leadingSide + island.cameraAreaWidth + island.compactInnerInset, *second),
+                      ui::Alignment::center, display.layoutDirection);
     picture.commands.push_back(EndGroup{});
-    return picture;
+    return finished(std::move(picture), display);
 }
 
-Picture minimalIslandPicture(const ui::View& view, foundation::Date at) {
-    const Layout content = layout(view, {islandHeight, islandHeight}, at);
-    Picture picture{.size = {islandHeight, islandHeight}};
-    beginPanel(picture.commands,
-               {ui::ShapeNode::Kind::circle,
-                {0, 0, islandHeight, islandHeight},
-                0,
-                ui::RoundedCornerStyle::circular},
-               black);
-    appendAligned(picture.commands, content, {0, 0, islandHeight, islandHeight}, ui::Alignment::center);
-    picture.commands.push_back(EndGroup{});
-    return picture;
+Picture minimalIslandPicture(const ui::View& view, foundation::Date at, const DisplayEnvironment& display) {
+    const Device& d = device(display.device);
+    const Layout content = islandLayout(view, {d.island.minimalMaxWidth, d.island.height}, at, display);
+    Picture picture{.size = {minimalWidth(content, d), d.island.height}, .commands = {}, .warnings = {}};
+    appendMinimal(picture.commands, content, {0, 0}, d, display.layoutDirection);
+    return finished(std::move(picture), display);
 }
 
-Picture presentationPicture(const ui::View& view, activity::Presentation presentation, foundation::Date at) {
-    using activity::Presentation;
+Picture presentationPicture(const ui::View& view, Presentation presentation, foundation::Date at,
+                            const DisplayEnvironment& display) {
     switch (presentation) {
     case Presentation::lockScreen:
-        return lockScreenPicture(view, at);
+        return lockScreenPicture(view, at, display);
     case Presentation::expandedLeading:
-        return expandedIslandPicture({.leading = view}, at);
+        return expandedIslandPicture({.leading = view}, at, display);
     case Presentation::expandedTrailing:
-        return expandedIslandPicture({.trailing = view}, at);
+        return expandedIslandPicture({.trailing = view}, at, display);
     case Presentation::expandedBottom:
-        return expandedIslandPicture({.bottom = view}, at);
+        return expandedIslandPicture({.bottom = view}, at, display);
     case Presentation::compactLeading:
-        return compactIslandPicture(view, std::nullopt, at);
+        return compactIslandPicture(view, std::nullopt, at, display);
     case Presentation::compactTrailing:
-        return compactIslandPicture(std::nullopt, view, at);
+        return compactIslandPicture(std::nullopt, view, at, display);
     case Presentation::minimal:
-        return minimalIslandPicture(view, at);
+        return minimalIslandPicture(view, at, display);
     }
-    return minimalIslandPicture(view, at);
+    return minimalIslandPicture(view, at, display);
 }
 
 } // namespace tessary::render

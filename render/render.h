@@ -3,11 +3,15 @@
 #include "platform/activity/activity_configuration.h"
 #include "platform/foundation/date.h"
 #include "platform/ui/view.h"
+#include "render/display_environment.h"
 #include "render/presentation.h"
+#include "render/scene.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary::render {
 
@@ -16,10 +20,11 @@ enum class ImageFormat { svg, png };
 // "svg" or "png".
 [[nodiscard]] std::optional<ImageFormat> imageFormatNamed(std::string_view name);
 
-// How a picture is written.
+// How a picture is drawn and written.
 struct EncodeOptions {
     ImageFormat format = ImageFormat::svg; // controls SVG text or PNG bytes
     double pngScale = 3;                   // controls the pixels per point of a PNG
+    DisplayEnvironment environment{};      // controls the phone and the settings the picture is drawn for
 };
 
 // The picture as an SVG document, or as a PNG rasterized from that document. Throws RenderError when
@@ -32,6 +37,11 @@ struct EncodeOptions {
 // A whole expanded Dynamic Island from its three regions.
 [[nodiscard]] std::string renderExpandedIsland(const ExpandedRegions& regions, foundation::Date at,
                                                const EncodeOptions& options = {});
+// One picture of one or more activities (render/scene.h), with what the platform would not show as asked
+// added to `warnings`.
+[[nodiscard]] std::string renderScene(std::span<const ShownActivity> activities, Scene scene,
+                                      foundation::Date at, const EncodeOptions& options,
+                                      std::vector<std::string>& warnings);
 // A whole compact Dynamic Island from its two pieces.
 [[nodiscard]] std::string renderCompactIsland(const std::optional<ui::View>& leading,
                                               const std::optional<ui::View>& trailing, foundation::Date at,

@@ -35,11 +35,18 @@ bool compactEntry(const std::optional<ui::View>& leading, const std::optional<ui
     return guarded(out, error, [&] { return renderCompactIsland(leading, trailing, at, options); });
 }
 
+bool sceneEntry(std::span<const ShownActivity> activities, Scene scene, foundation::Date at,
+                const EncodeOptions& options, std::string& out, std::vector<std::string>& warnings,
+                std::string& error) {
+    return guarded(out, error, [&] { return renderScene(activities, scene, at, options, warnings); });
+}
+
 constexpr PluginApi api{
     .version = pluginApiVersion,
     .renderPresentation = presentationEntry,
     .renderExpandedIsland = expandedEntry,
     .renderCompactIsland = compactEntry,
+    .renderScene = sceneEntry,
 };
 
 } // namespace

@@ -21,12 +21,14 @@
 #include "render/render.h"
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tessary::render {
 
 // Raised whenever a member of PluginApi changes.
-inline constexpr int pluginApiVersion = 1;
+inline constexpr int pluginApiVersion = 2;
 
 struct PluginApi {
     int version; // pluginApiVersion of the module
@@ -41,6 +43,11 @@ struct PluginApi {
     bool (*renderCompactIsland)(const std::optional<ui::View>& leading,
                                 const std::optional<ui::View>& trailing, foundation::Date at,
                                 const EncodeOptions& options, std::string& out, std::string& error);
+    // One picture of one or more activities, adding to `warnings` what the platform would not show as
+    // asked (render/render.h: renderScene).
+    bool (*renderScene)(std::span<const ShownActivity> activities, Scene scene, foundation::Date at,
+                        const EncodeOptions& options, std::string& out, std::vector<std::string>& warnings,
+                        std::string& error);
 };
 
 // The module's one exported symbol: the API when `version` is the module's pluginApiVersion, else null.

@@ -72,7 +72,7 @@ private:
                 }
             },
             node.content);
-        const TextStyle style = textStyle(env.font, env.monospacedDigit);
+        const TextStyle style = textStyle(env.font, env.monospacedDigit, env.textSize);
         TextShaper& shaper = TextShaper::shared();
         return add(Box{TextBox{
             .shaped = shaper.shape(style.weight, style.tabularDigits, text),
@@ -89,7 +89,7 @@ private:
     BoxIndex resolveImage(const ui::ImageNode& node, const Environment& env, bool resizable) {
         if (const auto* system = std::get_if<ui::ImageNode::SystemName>(&node.source)) {
             return add(Box{SymbolBox{.symbol = symbolNamed(system->name),
-                                     .pointSize = textStyle(env.font).pointSize,
+                                     .pointSize = textStyle(env.font, false, env.textSize).pointSize,
                                      .color = foreground(env),
                                      .resizable = resizable}});
         }
@@ -129,7 +129,7 @@ private:
     }
     BoxIndex resolveModifier(const ui::modifier::ForegroundStyle& m, const ui::View& content,
                              Environment env) {
-        env.foreground = render::resolve(m.color);
+        env.foreground = render::resolve(m.color, env.appearance);
         return resolve(content, env);
     }
     BoxIndex resolveModifier(const ui::modifier::LineLimit& m, const ui::View& content, Environment env) {
@@ -152,13 +152,13 @@ private:
     }
     BoxIndex resolveModifier(const ui::modifier::ActivitySystemActionForegroundColor& m,
                              const ui::View& content, Environment env) {
-        env.defaultForeground = render::resolve(m.color);
+        env.defaultForeground = render::resolve(m.color, env.appearance);
         return resolve(content, env);
     }
     BoxIndex resolveModifier(const ui::modifier::ActivityBackgroundTint& m, const ui::View& content,
                              const Environment& env) {
         if (!out_.backgroundTint)
-            out_.backgroundTint = render::resolve(m.color);
+            out_.backgroundTint = render::resolve(m.color, env.appearance);
         return resolve(content, env);
     }
 
@@ -183,10 +183,11 @@ private:
     BoxIndex paintShape(const ui::View& content, const Environment& env, const ui::Color& color,
                         std::optional<double> strokeWidth) {
         if (const auto* shape = std::get_if<ui::ShapeNode>(&content.node().value))
-            return add(
-                Box{ShapeBox{.shape = *shape, .color = render::resolve(color), .strokeWidth = strokeWidth}});
+            return add(Box{ShapeBox{.shape = *shape,
+                                    .color = render::resolve(color, env.appearance),
+                                    .strokeWidth = strokeWidth}});
         Environment inner = env;
-        inner.foreground = render::resolve(color);
+        inner.foreground = render::resolve(color, env.appearance);
         return resolve(content, inner);
     }
     BoxIndex resolveModifier(const ui::modifier::Fill& m, const ui::View& content, const Environment& env) {
@@ -309,8 +310,17 @@ std::string_view shapeName(const ui::ShapeNode& shape) {
 
 } // namespace
 
+Environment rootEnvironment(const DisplayEnvironment& display, Appearance appearance) {
+    return {
+        .defaultForeground = appearance == Appearance::light ? Rgba{0, 0, 0, 1} : Rgba{1, 1, 1, 1},
+        .appearance = appearance,
+        .textSize = display.textSize,
+        .layoutDirection = display.layoutDirection,
+    };
+}
+
 ResolvedView resolveView(const ui::View& view, foundation::Date at, const Environment& environment) {
-    ResolvedView out;
+    ResolvedView out{.layoutDirection = environment.layoutDirection};
     Resolver(at, out).resolve(view, environment);
     return out;
 }

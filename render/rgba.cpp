@@ -10,14 +10,19 @@ double unit(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
 }
 
-Rgba named(ui::Color::Name name) {
+constexpr Rgba bytes(int red, int green, int blue) {
+    return {red / 255.0, green / 255.0, blue / 255.0, 1};
+}
+
+Rgba named(ui::Color::Name name, Appearance appearance) {
+    const bool light = appearance == Appearance::light;
     switch (name) {
     case ui::Color::Name::red:
-        return {1.0, 69 / 255.0, 58 / 255.0, 1};
+        return light ? bytes(255, 59, 48) : bytes(255, 69, 58);
     case ui::Color::Name::green:
-        return {48 / 255.0, 209 / 255.0, 88 / 255.0, 1};
+        return light ? bytes(52, 199, 89) : bytes(48, 209, 88);
     case ui::Color::Name::orange:
-        return {1.0, 159 / 255.0, 10 / 255.0, 1};
+        return light ? bytes(255, 149, 0) : bytes(255, 159, 10);
     case ui::Color::Name::white:
         return {1, 1, 1, 1};
     }
@@ -26,12 +31,12 @@ Rgba named(ui::Color::Name name) {
 
 } // namespace
 
-Rgba resolve(const ui::Color& color) {
+Rgba resolve(const ui::Color& color, Appearance appearance) {
     Rgba out = std::visit(
-        [](const auto& c) -> Rgba {
+        [appearance](const auto& c) -> Rgba {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, ui::Color::Named>) {
-                Rgba base = named(c.name);
+                Rgba base = named(c.name, appearance);
                 base.alpha = c.opacity;
                 return base;
             } else if constexpr (std::is_same_v<T, ui::Color::RGB>) {

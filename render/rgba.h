@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/color.h"
+#include "render/display_environment.h"
 
 namespace tessary::render {
 
@@ -13,8 +14,9 @@ struct Rgba {
     friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// The toolkit's colour as drawn in the dark appearance that live activities use; the named colours take
-// their dark-appearance system values. Components are clamped to 0...1.
-[[nodiscard]] Rgba resolve(const ui::Color& color);
+// The toolkit's colour as drawn in `appearance`: the named system colours take the platform's value for
+// that appearance (docs/presentation-sizes.md); white and colours given by components are the same in
+// both. Components are clamped to 0...1.
+[[nodiscard]] Rgba resolve(const ui::Color& color, Appearance appearance = Appearance::dark);
 
 } // namespace tessary::render

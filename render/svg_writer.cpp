@@ -303,6 +303,40 @@ public:
         out_ += ")\">\n";
     }
 
+    void write(const BeginTransform& transform) {
+        out_ += "<g transform=\"translate(";
+        appendNumber(out_, transform.origin.x);
+        out_ += ' ';
+        appendNumber(out_, transform.origin.y);
+        out_ += ") scale(";
+        out_ += number(transform.scale);
+        out_ += ")\">\n";
+    }
+
+    void write(const BeginColorMatrix& group) {
+        const int id = ++serial_;
+        const Rect& b = group.bounds;
+        out_ += "<filter id=\"";
+        appendId(out_, "m", id);
+        out_ += "\" filterUnits=\"userSpaceOnUse\" x=\"";
+        appendNumber(out_, b.x);
+        out_ += "\" y=\"";
+        appendNumber(out_, b.y);
+        out_ += "\" width=\"";
+        appendNumber(out_, b.width);
+        out_ += "\" height=\"";
+        appendNumber(out_, b.height);
+        out_ += "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"";
+        for (std::size_t i = 0; i < group.matrix.size(); ++i) {
+            if (i > 0)
+                out_ += ' ';
+            appendNumber(out_, group.matrix[i]);
+        }
+        out_ += "\"/></filter>\n<g filter=\"url(#";
+        appendId(out_, "m", id);
+        out_ += ")\">\n";
+    }
+
     void write(const EndGroup&) { out_ += "</g>\n"; }
 
 private:

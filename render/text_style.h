@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/font.h"
+#include "render/display_environment.h"
 #include "render/font_face.h"
 
 namespace tessary::render {
@@ -14,9 +15,11 @@ struct TextStyle {
     friend constexpr bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
-// The toolkit's font at the platform's default text size: caption2 11, caption 12, subheadline 15,
-// headline 17 semibold, title3 20, title2 22, and body 17 when no text style is set. `monospacedDigit`
-// adds tabular digits to a font that has none.
-[[nodiscard]] TextStyle textStyle(const ui::Font& font, bool monospacedDigit = false);
+// The toolkit's font at the person's text size, with the platform's point size and line height of its
+// text style at that size (docs/presentation-sizes.md): at the default size (large) caption2 11/13,
+// caption 12/16, subheadline 15/20, headline 17/22 semibold, title3 20/25, title2 22/28, and body 17/22
+// when no text style is set. `monospacedDigit` adds tabular digits to a font that has none.
+[[nodiscard]] TextStyle textStyle(const ui::Font& font, bool monospacedDigit = false,
+                                  ContentSizeCategory textSize = ContentSizeCategory::large);
 
 } // namespace tessary::render

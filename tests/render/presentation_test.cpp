@@ -14,7 +14,7 @@ using ui::RoundedRectangle;
 using ui::Text;
 using ui::View;
 using ui::VStack;
-namespace size = presentation;
+const Device& phone = device(DeviceClass::phone393);
 
 View block(double width, double height, const Color& color = Color::red) {
     return RoundedRectangle(0).fill(color).frame({.width = width, .height = height});
@@ -28,20 +28,36 @@ template <class T> std::vector<T> commandsOf(const DrawList& list) {
     return out;
 }
 
-TEST(LockScreen, IsAsTallAsItsContentUpToTheLimitOnThePanelTint) {
+TEST(LockScreen, IsAsTallAsItsContentBetweenTheLimitsOnThePanelTint) {
     const Color tint = Color::sRGB(0.1, 0.1, 0.11);
-    const Picture short_ =
-        lockScreenPicture(block(100, 40).padding(ui::EdgeSet::all, 16).activityBackgroundTint(tint), moment);
-    EXPECT_EQ(short_.size, (Size{360, 72}));
-    const auto panel = std::get<DrawShape>(short_.commands.front());
+    const Picture medium =
+        lockScreenPicture(block(100, 60).padding(ui::EdgeSet::all, 16).activityBackgroundTint(tint), moment);
+    EXPECT_EQ(medium.size, (Size{371, 92}));
+    const auto panel = std::get<DrawShape>(medium.commands.front());
     EXPECT_EQ(panel.color, resolve(tint));
-    EXPECT_EQ(panel.geometry.rect, (Rect{0, 0, 360, 72}));
+    EXPECT_EQ(panel.geometry.rect, (Rect{0, 0, 371, 92}));
     EXPECT_EQ(panel.geometry.style, ui::RoundedCornerStyle::continuous);
-    EXPECT_EQ(std::get<BeginClip>(short_.commands[1]).shape, panel.geometry)
+    EXPECT_EQ(std::get<BeginClip>(medium.commands[1]).shape, panel.geometry)
         << "content is clipped to the panel";
+    EXPECT_TRUE(medium.warnings.empty());
 
-    const Picture tall = lockScreenPicture(VStack({}, {block(100, 120), block(100, 120)}), moment);
-    EXPECT_EQ(tall.size, (Size{360, 160}));
+    // Shorter content gets the least height and sits in its middle.
+    const Picture short_ = lockScreenPicture(block(100, 40), moment);
+    EXPECT_EQ(short_.size, (Size{371, 84}));
+    EXPECT_EQ(commandsOf<DrawShape>(short_.commands)[1].geometry.rect, (Rect{135.5, 22, 100, 40}));
+
+    // Taller content is laid out again in the most height, and the picture says so.
+    const Picture tall = lockScreenPicture(
+        VStack({}, {block(100, 120),
+                    RoundedRectangle(0).frame({.minHeight = 20, .idealHeight = 120, .maxHeight = 120})}),
+        moment);
+    EXPECT_EQ(tall.size, (Size{371, 160}));
+    EXPECT_EQ(commandsOf<DrawShape>(tall.commands)[2].geometry.rect.height, 40)
+        << "the flexible block gives way";
+    ASSERT_EQ(tall.warnings.size(), 1u);
+    EXPECT_EQ(tall.warnings[0],
+              "lockScreen on the 393-pt phone needs 240 pt of height; the platform allows at "
+              "most 160, so it is laid out again in 160");
 }
 
 TEST(LockScreen, ActionColourIsTheDefaultForegroundUntilAStyleIsSetNearer) {
@@ -66,19 +82,20 @@ TEST(ExpandedIsland, PlacesLeadingAndTrailingBesideTheCameraAndBottomUnderThem) 
     const auto shapes = commandsOf<DrawShape>(picture.commands);
     ASSERT_EQ(shapes.size(), 4u); // the island, then the regions in order
     EXPECT_EQ(shapes[0].color, (Rgba{0, 0, 0, 1}));
-    const double cameraLeft = (size::expandedWidth - size::cameraAreaWidth) / 2;
+    const double cameraLeft = (phone.island.expandedWidth - phone.island.cameraAreaWidth) / 2;
     const Rect leading = shapes[1].geometry.rect, trailing = shapes[2].geometry.rect,
                bottom = shapes[3].geometry.rect;
-    EXPECT_EQ(leading, (Rect{size::expandedSideInset, size::expandedTopInset, 30, 30}));
+    EXPECT_EQ(leading, (Rect{phone.island.expandedSideInset, phone.island.expandedTopInset, 30, 30}));
     EXPECT_LE(leading.maxX(), cameraLeft);
-    EXPECT_DOUBLE_EQ(trailing.maxX(), size::expandedWidth - size::expandedSideInset);
-    EXPECT_GE(trailing.x, cameraLeft + size::cameraAreaWidth);
+    EXPECT_DOUBLE_EQ(trailing.maxX(), phone.island.expandedWidth - phone.island.expandedSideInset);
+    EXPECT_GE(trailing.x, cameraLeft + phone.island.cameraAreaWidth);
     EXPECT_DOUBLE_EQ(trailing.y + trailing.height / 2, leading.y + leading.height / 2)
         << "centred in the top row";
-    EXPECT_EQ(bottom,
-              (Rect{size::expandedSideInset, size::expandedTopInset + 30 + size::expandedRegionSpacing,
-                    size::expandedWidth - 2 * size::expandedSideInset, 50}));
-    EXPECT_EQ(picture.size, (Size{size::expandedWidth, bottom.maxY() + size::expandedBottomInset}));
+    EXPECT_EQ(bottom, (Rect{phone.island.expandedSideInset,
+                            phone.island.expandedTopInset + 30 + phone.island.expandedRegionSpacing,
+                            phone.island.expandedWidth - 2 * phone.island.expandedSideInset, 50}));
+    EXPECT_EQ(picture.size,
+              (Size{phone.island.expandedWidth, bottom.maxY() + phone.island.expandedBottomInset}));
 }
 
 TEST(CompactIsland, PiecesSitEitherSideOfTheCameraArea) {
@@ -86,31 +103,32 @@ TEST(CompactIsland, PiecesSitEitherSideOfTheCameraArea) {
     const auto shapes = commandsOf<DrawShape>(both.commands);
     ASSERT_EQ(shapes.size(), 3u);
     EXPECT_EQ(shapes[0].geometry.kind, ui::ShapeNode::Kind::capsule);
-    const double leadingWidth = size::compactOuterInset + 20 + size::compactInnerInset;
-    EXPECT_EQ(both.size, (Size{leadingWidth + size::cameraAreaWidth + size::compactInnerInset + 30
-                                   + size::compactOuterInset,
-                               size::islandHeight}));
+    const double leadingWidth = phone.island.compactOuterInset + 20 + phone.island.compactInnerInset;
+    EXPECT_EQ(both.size, (Size{leadingWidth + phone.island.cameraAreaWidth + phone.island.compactInnerInset
+                                   + 30 + phone.island.compactOuterInset,
+                               phone.island.height}));
     EXPECT_EQ(shapes[1].geometry.rect,
-              (Rect{size::compactOuterInset, (size::islandHeight - 20) / 2, 20, 20}));
+              (Rect{phone.island.compactOuterInset, (phone.island.height - 20) / 2, 20, 20}));
     EXPECT_DOUBLE_EQ(shapes[2].geometry.rect.x,
-                     leadingWidth + size::cameraAreaWidth + size::compactInnerInset);
+                     leadingWidth + phone.island.cameraAreaWidth + phone.island.compactInnerInset);
 
     // A piece that would fill is offered only the compact width; one piece alone leaves the other side empty.
     const Picture wide = presentationPicture(RoundedRectangle(0).frame({.maxWidth = infinity}),
                                              activity::Presentation::compactTrailing, moment);
     const auto wideShapes = commandsOf<DrawShape>(wide.commands);
     ASSERT_EQ(wideShapes.size(), 2u);
-    EXPECT_DOUBLE_EQ(wideShapes[1].geometry.rect.width, size::compactContentWidth);
-    EXPECT_DOUBLE_EQ(wideShapes[1].geometry.rect.x, size::cameraAreaWidth + size::compactInnerInset);
+    EXPECT_DOUBLE_EQ(wideShapes[1].geometry.rect.width, phone.island.compactPieceWidth);
+    EXPECT_DOUBLE_EQ(wideShapes[1].geometry.rect.x,
+                     phone.island.cameraAreaWidth + phone.island.compactInnerInset);
 }
 
 TEST(MinimalIsland, CentresItsViewInACircle) {
     const Picture picture = minimalIslandPicture(block(14, 10), moment);
-    EXPECT_EQ(picture.size, (Size{size::islandHeight, size::islandHeight}));
+    EXPECT_EQ(picture.size, (Size{phone.island.height, phone.island.height}));
     const auto shapes = commandsOf<DrawShape>(picture.commands);
     EXPECT_EQ(shapes[0].geometry.kind, ui::ShapeNode::Kind::circle);
     EXPECT_EQ(shapes[1].geometry.rect,
-              (Rect{(size::islandHeight - 14) / 2, (size::islandHeight - 10) / 2, 14, 10}));
+              (Rect{(phone.island.height - 14) / 2, (phone.island.height - 10) / 2, 14, 10}));
 }
 
 // The badge as drawn: glow, clipped icon, rim, dot with its ring, back to front.

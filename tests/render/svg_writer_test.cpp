@@ -143,7 +143,7 @@ TEST(PngWriter, RasterizesTheSvgAtTheScaleAsked) {
                    | (static_cast<unsigned char>(png[at + 1]) << 16)
                    | (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
         };
-        EXPECT_EQ(word(16), static_cast<unsigned>(360 * scale));
+        EXPECT_EQ(word(16), static_cast<unsigned>(std::ceil(picture.size.width * scale)));
         EXPECT_EQ(word(20), static_cast<unsigned>(std::ceil(picture.size.height * scale)));
     }
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "render/device.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tessary::render {
+
+// Light or dark, as the person chose for the phone.
+enum class Appearance { light, dark };
+
+// The person's preferred text size, from the smallest to the largest accessibility size.
+enum class ContentSizeCategory {
+    xSmall,
+    small,
+    medium,
+    large,
+    xLarge,
+    xxLarge,
+    xxxLarge,
+    accessibility1,
+    accessibility2,
+    accessibility3,
+    accessibility4,
+    accessibility5,
+};
+inline constexpr std::array allContentSizeCategories{
+    ContentSizeCategory::xSmall,         ContentSizeCategory::small,
+    ContentSizeCategory::medium,         ContentSizeCategory::large,
+    ContentSizeCategory::xLarge,         ContentSizeCategory::xxLarge,
+    ContentSizeCategory::xxxLarge,       ContentSizeCategory::accessibility1,
+    ContentSizeCategory::accessibility2, ContentSizeCategory::accessibility3,
+    ContentSizeCategory::accessibility4, ContentSizeCategory::accessibility5,
+};
+
+// The direction of the person's language: which side leading is.
+enum class LayoutDirection { leftToRight, rightToLeft };
+
+// Where and how a picture is shown: the phone and the person's settings. Every picture is drawn for one
+// of these; the default is the 393-pt phone, dark, at the default text size, left to right.
+struct DisplayEnvironment {
+    DeviceClass device = DeviceClass::phone393; // controls every measure of the picture
+    Appearance appearance = Appearance::dark;   // controls named colours and the default background
+    bool luminanceReduced = false;              // controls the dimmed Always-On look
+    ContentSizeCategory textSize = ContentSizeCategory::large;      // controls the text styles' sizes
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight; // controls which side leading is
+    friend constexpr bool operator==(const DisplayEnvironment&, const DisplayEnvironment&) = default;
+};
+
+[[nodiscard]] std::string_view appearanceName(Appearance appearance);
+[[nodiscard]] std::optional<Appearance> appearanceNamed(std::string_view name);
+[[nodiscard]] std::string_view contentSizeCategoryName(ContentSizeCategory category);
+[[nodiscard]] std::optional<ContentSizeCategory> contentSizeCategoryNamed(std::string_view name);
+[[nodiscard]] std::string_view layoutDirectionName(LayoutDirection direction);
+[[nodiscard]] std::optional<LayoutDirection> layoutDirectionNamed(std::string_view name);
+
+} // namespace tessary::render
