@@ -2,11 +2,14 @@
 //   bench_render --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 //
 // Pictures: building the seven presentations' views of one context (the baseline), against laying out
-// and writing as SVG all seven presentations of views already built, and against doing both.
+// and writing as SVG all seven presentations of views already built, and against doing both; the
+// layout and SVG again in each display environment (light, Always-On, accessibility3, right to left, the
+// 430-pt phone), with the scenes of other devices (watch, CarPlay, StandBy) in the default one.
 // Text: measuring a text that was measured before (a cache hit), against shaping it afresh with HarfBuzz.
 #include "clock/clock_live_activity.h"
 #include "recording/recording_live_activity.h"
 #include "render/presentation.h"
+#include "render/scene.h"
 #include "render/svg_writer.h"
 #include "render/text_layout.h"
 #include "render/text_shaper.h"
@@ -60,12 +63,12 @@ std::vector<ui::View> buildSeven(const Configuration& configuration, const Conte
     return views;
 }
 
-std::size_t drawSeven(const std::vector<ui::View>& views) {
+std::size_t drawSeven(const std::vector<ui::View>& views, const render::DisplayEnvironment& display = {}) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < views.size(); ++i)
-        bytes +=
-            render::writeSvg(render::presentationPicture(views[i], activity::allPresentations[i], moment))
-                .size();
+        bytes += render::writeSvg(
+                     render::presentationPicture(views[i], activity::allPresentations[i], moment, display))
+                     .size();
     return bytes;
 }
 
@@ -82,6 +85,35 @@ template <class Widget, class Context> void LayoutAndSvg(benchmark::State& state
     (void)drawSeven(views); // fonts opened and texts measured once, as after the first picture
     for (auto _ : state)
         benchmark::DoNotOptimize(drawSeven(views));
+}
+
+template <class Widget, class Context>
+void LayoutAndSvgIn(benchmark::State& state, Context context, render::DisplayEnvironment display) {
+    const auto views = buildSeven(Widget().body(), context);
+    (void)drawSeven(views, display);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawSeven(views, display));
+}
+
+// The watch, CarPlay and StandBy pictures of one activity whose views are built.
+template <class Widget, class Context> void OtherDevicesSvg(benchmark::State& state, Context context) {
+    const auto views = buildSeven(Widget().body(), context);
+    const render::ShownActivity shown{.lockScreen = views[0],
+                                      .expanded = {views[1], views[2], views[3]},
+                                      .compactLeading = views[4],
+                                      .compactTrailing = views[5],
+                                      .minimal = views[6],
+                                      .relevanceScore = std::nullopt,
+                                      .startedAt = started};
+    const auto draw = [&] {
+        std::size_t bytes = 0;
+        for (const auto scene : {render::Scene::watch, render::Scene::carPlay, render::Scene::standBy})
+            bytes += render::writeSvg(render::scenePicture({&shown, 1}, scene, moment)).size();
+        return bytes;
+    };
+    (void)draw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(draw());
 }
 
 template <class Widget, class Context> void BuildLayoutAndSvg(benchmark::State& state, Context context) {
@@ -108,6 +140,27 @@ void BM_Clock_LayoutAndSvgSeven(benchmark::State& s) {
 }
 void BM_Clock_BuildLayoutAndSvgSeven(benchmark::State& s) {
     BuildLayoutAndSvg<clock::ClockLiveActivity>(s, clockContext());
+}
+
+const render::DisplayEnvironment lightEnvironment{.appearance = render::Appearance::light};
+const render::DisplayEnvironment alwaysOnEnvironment{.luminanceReduced = true};
+const render::DisplayEnvironment accessibility3Environment{.textSize =
+                                                               render::ContentSizeCategory::accessibility3};
+const render::DisplayEnvironment rightToLeftEnvironment{.layoutDirection =
+                                                            render::LayoutDirection::rightToLeft};
+const render::DisplayEnvironment phone430Environment{.device = render::DeviceClass::phone430};
+
+void BM_Recording_LayoutAndSvgSevenIn(benchmark::State& s, render::DisplayEnvironment display) {
+    LayoutAndSvgIn<recording::RecordingLiveActivity>(s, recordingContext(), display);
+}
+void BM_Clock_LayoutAndSvgSevenIn(benchmark::State& s, render::DisplayEnvironment display) {
+    LayoutAndSvgIn<clock::ClockLiveActivity>(s, clockContext(), display);
+}
+void BM_Recording_WatchCarPlayStandBySvg(benchmark::State& s) {
+    OtherDevicesSvg<recording::RecordingLiveActivity>(s, recordingContext());
+}
+void BM_Clock_WatchCarPlayStandBySvg(benchmark::State& s) {
+    OtherDevicesSvg<clock::ClockLiveActivity>(s, clockContext());
 }
 
 constexpr std::string_view measuredText = "Recording in the lecture hall, second row";
@@ -145,6 +198,18 @@ BENCHMARK(BM_Recording_BuildLayoutAndSvgSeven);
 BENCHMARK(BM_Clock_BuildSevenViews);
 BENCHMARK(BM_Clock_LayoutAndSvgSeven);
 BENCHMARK(BM_Clock_BuildLayoutAndSvgSeven);
+BENCHMARK_CAPTURE(BM_Recording_LayoutAndSvgSevenIn, light, lightEnvironment);
+BENCHMARK_CAPTURE(BM_Recording_LayoutAndSvgSevenIn, alwaysOn, alwaysOnEnvironment);
+BENCHMARK_CAPTURE(BM_Recording_LayoutAndSvgSevenIn, accessibility3, accessibility3Environment);
+BENCHMARK_CAPTURE(BM_Recording_LayoutAndSvgSevenIn, rightToLeft, rightToLeftEnvironment);
+BENCHMARK_CAPTURE(BM_Recording_LayoutAndSvgSevenIn, phone430, phone430Environment);
+BENCHMARK_CAPTURE(BM_Clock_LayoutAndSvgSevenIn, light, lightEnvironment);
+BENCHMARK_CAPTURE(BM_Clock_LayoutAndSvgSevenIn, alwaysOn, alwaysOnEnvironment);
+BENCHMARK_CAPTURE(BM_Clock_LayoutAndSvgSevenIn, accessibility3, accessibility3Environment);
+BENCHMARK_CAPTURE(BM_Clock_LayoutAndSvgSevenIn, rightToLeft, rightToLeftEnvironment);
+BENCHMARK_CAPTURE(BM_Clock_LayoutAndSvgSevenIn, phone430, phone430Environment);
+BENCHMARK(BM_Recording_WatchCarPlayStandBySvg);
+BENCHMARK(BM_Clock_WatchCarPlayStandBySvg);
 BENCHMARK(BM_Text_MeasureCached);
 BENCHMARK(BM_Text_MeasureFreshShape);
 
