@@ -3,6 +3,7 @@
 #include "clock/clock_live_activity.h"
 #include "recording/recording_live_activity.h"
 #include "render/presentation.h"
+#include "render/scene.h"
 #include "render/svg_writer.h"
 
 #include <cstdlib>
@@ -54,22 +55,25 @@ ExpandedRegions regionsOf(const std::vector<activity::DynamicIslandExpandedRegio
 }
 
 template <class Widget, class Context>
-std::function<Picture()> lockScreen(Context context, double secondsIn) {
+std::function<Picture()> lockScreen(Context context, double secondsIn, DisplayEnvironment display = {}) {
     return [=] {
-        return lockScreenPicture(Widget().body().content(context), started.addingTimeInterval(secondsIn));
+        return lockScreenPicture(Widget().body().content(context), started.addingTimeInterval(secondsIn),
+                                 display);
     };
 }
-template <class Widget, class Context> std::function<Picture()> expanded(Context context, double secondsIn) {
+template <class Widget, class Context>
+std::function<Picture()> expanded(Context context, double secondsIn, DisplayEnvironment display = {}) {
     return [=] {
         return expandedIslandPicture(regionsOf(Widget().body().dynamicIsland(context).expanded()),
-                                     started.addingTimeInterval(secondsIn));
+                                     started.addingTimeInterval(secondsIn), display);
     };
 }
-template <class Widget, class Context> std::function<Picture()> compact(Context context, double secondsIn) {
+template <class Widget, class Context>
+std::function<Picture()> compact(Context context, double secondsIn, DisplayEnvironment display = {}) {
     return [=] {
         const auto island = Widget().body().dynamicIsland(context);
         return compactIslandPicture(island.compactLeading(), island.compactTrailing(),
-                                    started.addingTimeInterval(secondsIn));
+                                    started.addingTimeInterval(secondsIn), display);
     };
 }
 template <class Widget, class Context> std::function<Picture()> minimal(Context context, double secondsIn) {
@@ -77,6 +81,39 @@ template <class Widget, class Context> std::function<Picture()> minimal(Context 
         return minimalIslandPicture(Widget().body().dynamicIsland(context).minimal(),
                                     started.addingTimeInterval(secondsIn));
     };
+}
+template <class Widget, class Context>
+ShownActivity shown(Context context, std::optional<double> relevanceScore = std::nullopt) {
+    const auto configuration = Widget().body();
+    const auto island = configuration.dynamicIsland(context);
+    return {.lockScreen = configuration.content(context),
+            .expanded = regionsOf(island.expanded()),
+            .compactLeading = island.compactLeading(),
+            .compactTrailing = island.compactTrailing(),
+            .minimal = island.minimal(),
+            .relevanceScore = relevanceScore,
+            .startedAt = context.state.startedAt};
+}
+std::function<Picture()> scene(std::vector<ShownActivity> activities, Scene scene, double secondsIn,
+                               DisplayEnvironment display = {}) {
+    return [=] {
+        return scenePicture(activities, scene, started.addingTimeInterval(secondsIn), display);
+    };
+}
+
+const DisplayEnvironment light{.appearance = Appearance::light};
+const DisplayEnvironment rightToLeft{.layoutDirection = LayoutDirection::rightToLeft};
+
+// A lecture recorded while a pomodoro runs, started a minute later and scored higher.
+std::vector<ShownActivity> recordingAndPomodoro() {
+    clock::ClockContext pomodoro = clockContext(clock::RunState::running);
+    pomodoro.state.mode = clock::Mode::pomodoro;
+    pomodoro.state.startedAt = started.addingTimeInterval(60);
+    pomodoro.state.endsAt = started.addingTimeInterval(60 + 25 * 60);
+    pomodoro.state.title = "Focus";
+    pomodoro.state.detail = "Pomodoro 2 of 4";
+    return {shown<recording::RecordingLiveActivity>(recordingContext(recording::Phase::recording)),
+            shown<clock::ClockLiveActivity>(pomodoro, 10)};
 }
 
 std::string read(const std::string& path) {
@@ -109,6 +146,33 @@ TEST(GoldenSvgs, PresentationsDrawAsRecorded) {
         {"clock-running-compact", compact<ClockLiveActivity>(clockContext(RunState::running), 42)},
         {"clock-paused-expanded",
          expanded<ClockLiveActivity>(clockContext(RunState::paused, started.addingTimeInterval(120)), 200)},
+        // The same activities in other display environments.
+        {"recording-recording-lockScreen-light",
+         lockScreen<RecordingLiveActivity>(recordingContext(Phase::recording), 3725, light)},
+        {"clock-running-lockScreen-alwaysOn",
+         lockScreen<ClockLiveActivity>(clockContext(RunState::running), 42, {.luminanceReduced = true})},
+        {"recording-recording-lockScreen-accessibility3",
+         lockScreen<RecordingLiveActivity>(recordingContext(Phase::recording), 3725,
+                                           {.textSize = ContentSizeCategory::accessibility3})},
+        {"recording-recording-lockScreen-rightToLeft",
+         lockScreen<RecordingLiveActivity>(recordingContext(Phase::recording), 3725, rightToLeft)},
+        {"recording-recording-expanded-rightToLeft",
+         expanded<RecordingLiveActivity>(recordingContext(Phase::recording), 3725, rightToLeft)},
+        {"clock-running-compact-phone430",
+         compact<ClockLiveActivity>(clockContext(RunState::running), 42, {.device = DeviceClass::phone430})},
+        {"recording-recording-expanded-phone430",
+         expanded<RecordingLiveActivity>(recordingContext(Phase::recording), 3725,
+                                         {.device = DeviceClass::phone430})},
+        // Other devices, and two activities at once.
+        {"clock-running-watch",
+         scene({shown<ClockLiveActivity>(clockContext(RunState::running))}, Scene::watch, 42)},
+        {"recording-recording-carPlay",
+         scene({shown<RecordingLiveActivity>(recordingContext(Phase::recording))}, Scene::carPlay, 3725)},
+        {"recording-recording-standBy-night",
+         scene({shown<RecordingLiveActivity>(recordingContext(Phase::recording))}, Scene::standBy, 3725,
+               {.luminanceReduced = true})},
+        {"recording-and-pomodoro-island", scene(recordingAndPomodoro(), Scene::island, 330)},
+        {"recording-and-pomodoro-lockScreen", scene(recordingAndPomodoro(), Scene::lockScreen, 330)},
     };
     const bool update =
         std::getenv("TESSARY_UPDATE_GOLDEN") && std::string(std::getenv("TESSARY_UPDATE_GOLDEN")) == "1";
