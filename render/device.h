@@ -112,8 +112,20 @@ inline constexpr std::array<Device, 2> devices{{
     },
 }};
 
-[[nodiscard]] const Device& device(DeviceClass deviceClass);
+// The row of a device class.
+[[nodiscard]] inline const Device& device(DeviceClass deviceClass) {
+    for (const Device& d : devices)
+        if (d.deviceClass == deviceClass)
+            return d;
+    return devices.front();
+}
+
 // "393" or "430".
-[[nodiscard]] std::optional<DeviceClass> deviceClassNamed(std::string_view name);
+[[nodiscard]] inline std::optional<DeviceClass> deviceClassNamed(std::string_view name) {
+    for (const Device& d : devices)
+        if (d.name == name)
+            return d.deviceClass;
+    return std::nullopt;
+}
 
 } // namespace tessary::render

@@ -49,11 +49,82 @@ struct DisplayEnvironment {
     friend constexpr bool operator==(const DisplayEnvironment&, const DisplayEnvironment&) = default;
 };
 
-[[nodiscard]] std::string_view appearanceName(Appearance appearance);
-[[nodiscard]] std::optional<Appearance> appearanceNamed(std::string_view name);
-[[nodiscard]] std::string_view contentSizeCategoryName(ContentSizeCategory category);
-[[nodiscard]] std::optional<ContentSizeCategory> contentSizeCategoryNamed(std::string_view name);
-[[nodiscard]] std::string_view layoutDirectionName(LayoutDirection direction);
-[[nodiscard]] std::optional<LayoutDirection> layoutDirectionNamed(std::string_view name);
+namespace detail {
+
+template <class T, std::size_t N>
+[[nodiscard]] inline std::optional<T> named(std::string_view name, const std::array<T, N>& all,
+                                            std::string_view (*nameOf)(T)) {
+    for (const T value : all)
+        if (nameOf(value) == name)
+            return value;
+    return std::nullopt;
+}
+
+} // namespace detail
+
+// The names the command line and the gallery use for the settings.
+[[nodiscard]] inline std::string_view appearanceName(Appearance appearance) {
+    switch (appearance) {
+    case Appearance::light:
+        return "light";
+    case Appearance::dark:
+        return "dark";
+    }
+    return "dark";
+}
+
+[[nodiscard]] inline std::optional<Appearance> appearanceNamed(std::string_view name) {
+    return detail::named(name, std::array{Appearance::light, Appearance::dark}, appearanceName);
+}
+
+[[nodiscard]] inline std::string_view contentSizeCategoryName(ContentSizeCategory category) {
+    using enum ContentSizeCategory;
+    switch (category) {
+    case xSmall:
+        return "xSmall";
+    case small:
+        return "small";
+    case medium:
+        return "medium";
+    case large:
+        return "large";
+    case xLarge:
+        return "xLarge";
+    case xxLarge:
+        return "xxLarge";
+    case xxxLarge:
+        return "xxxLarge";
+    case accessibility1:
+        return "accessibility1";
+    case accessibility2:
+        return "accessibility2";
+    case accessibility3:
+        return "accessibility3";
+    case accessibility4:
+        return "accessibility4";
+    case accessibility5:
+        return "accessibility5";
+    }
+    return "large";
+}
+
+[[nodiscard]] inline std::optional<ContentSizeCategory> contentSizeCategoryNamed(std::string_view name) {
+    return detail::named(name, allContentSizeCategories, contentSizeCategoryName);
+}
+
+[[nodiscard]] inline std::string_view layoutDirectionName(LayoutDirection direction) {
+    switch (direction) {
+    case LayoutDirection::leftToRight:
+        return "leftToRight";
+    case LayoutDirection::rightToLeft:
+        return "rightToLeft";
+    }
+    return "leftToRight";
+}
+
+[[nodiscard]] inline std::optional<LayoutDirection> layoutDirectionNamed(std::string_view name) {
+    return detail::named(name, std::array{LayoutDirection::leftToRight, LayoutDirection::rightToLeft},
+                         layoutDirectionName);
+}
 
 } // namespace tessary::render

@@ -126,17 +126,6 @@ Picture standBy(const ShownActivity& activity, foundation::Date at, const Displa
 
 } // namespace
 
-std::string_view sceneName(Scene scene) {
-    return sceneNames[static_cast<std::size_t>(scene)];
-}
-
-std::optional<Scene> sceneNamed(std::string_view name) {
-    const auto it = std::ranges::find(sceneNames, name);
-    if (it == sceneNames.end())
-        return std::nullopt;
-    return allScenes[static_cast<std::size_t>(it - sceneNames.begin())];
-}
-
 std::vector<const ShownActivity*> byRelevance(std::span<const ShownActivity> activities) {
     std::vector<const ShownActivity*> ordered;
     ordered.reserve(activities.size());

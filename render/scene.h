@@ -48,8 +48,20 @@ inline constexpr std::array allScenes{
     Scene::island,         Scene::watch,           Scene::carPlay,
     Scene::standBy,
 };
-[[nodiscard]] std::string_view sceneName(Scene scene);
-[[nodiscard]] std::optional<Scene> sceneNamed(std::string_view name);
+inline constexpr std::array<std::string_view, allScenes.size()> sceneNames{
+    "lockScreen",      "expandedLeading", "expandedTrailing", "expandedBottom", "compactLeading",
+    "compactTrailing", "minimal",         "expanded",         "compact",        "island",
+    "watch",           "carPlay",         "standBy",
+};
+[[nodiscard]] constexpr std::string_view sceneName(Scene scene) {
+    return sceneNames[static_cast<std::size_t>(scene)];
+}
+[[nodiscard]] constexpr std::optional<Scene> sceneNamed(std::string_view name) {
+    for (std::size_t i = 0; i < sceneNames.size(); ++i)
+        if (sceneNames[i] == name)
+            return allScenes[i];
+    return std::nullopt;
+}
 
 // The activities in the platform's order: the highest relevance score first; equal or absent scores
 // keep the first started first (an absent score counts below any given one).
