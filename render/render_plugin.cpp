@@ -1,6 +1,7 @@
 #include "render/render_plugin.h"
 
 #include "platform/foundation/bundle.h"
+#include "render/deflate.h"
 #include "resources/bundle_resources.h"
 
 #include <exception>
@@ -41,12 +42,17 @@ bool sceneEntry(std::span<const ShownActivity> activities, Scene scene, foundati
     return guarded(out, error, [&] { return renderScene(activities, scene, at, options, warnings); });
 }
 
+bool deflateEntry(std::string_view bytes, std::string& out, std::string& error) {
+    return guarded(out, error, [&] { return deflateBytes(bytes); });
+}
+
 constexpr PluginApi api{
     .version = pluginApiVersion,
     .renderPresentation = presentationEntry,
     .renderExpandedIsland = expandedEntry,
     .renderCompactIsland = compactEntry,
     .renderScene = sceneEntry,
+    .deflate = deflateEntry,
 };
 
 } // namespace

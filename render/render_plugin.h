@@ -23,12 +23,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::render {
 
 // Raised whenever a member of PluginApi changes.
-inline constexpr int pluginApiVersion = 2;
+inline constexpr int pluginApiVersion = 3;
 
 struct PluginApi {
     int version; // pluginApiVersion of the module
@@ -48,6 +49,8 @@ struct PluginApi {
     bool (*renderScene)(std::span<const ShownActivity> activities, Scene scene, foundation::Date at,
                         const EncodeOptions& options, std::string& out, std::vector<std::string>& warnings,
                         std::string& error);
+    // `bytes` in the zlib format (render/deflate.h: deflateBytes).
+    bool (*deflate)(std::string_view bytes, std::string& out, std::string& error);
 };
 
 // The module's one exported symbol: the API when `version` is the module's pluginApiVersion, else null.

@@ -44,6 +44,33 @@ TEST(RenderPlugin, DrawsThroughItsEntry) {
     EXPECT_NE(error.find("scale"), std::string::npos) << error;
 }
 
+TEST(RenderPlugin, DrawsScenesWithTheirWarningsAndCompresses) {
+    const PluginApi* api = openPlugin(pluginApiVersion);
+    ASSERT_NE(api, nullptr);
+    const ui::View tall = ui::RoundedRectangle(0).frame({.width = 10, .height = 300});
+    const ShownActivity activity{.lockScreen = tall,
+                                 .expanded = {},
+                                 .compactLeading = tall,
+                                 .compactTrailing = tall,
+                                 .minimal = tall,
+                                 .relevanceScore = std::nullopt,
+                                 .startedAt = foundation::Date(0)};
+    std::string out, error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(api->renderScene({&activity, 1}, Scene::lockScreen, foundation::Date(0),
+                                 {.environment = {.device = DeviceClass::phone430}}, out, warnings, error))
+        << error;
+    EXPECT_NE(out.find("width=\"408\" height=\"160\""), std::string::npos);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("lockScreen on the 430-pt phone needs 300 pt"), std::string::npos)
+        << warnings[0];
+
+    const std::string page(20000, 'a');
+    ASSERT_TRUE(api->deflate(page, out, error)) << error;
+    EXPECT_EQ(static_cast<unsigned char>(out[0]), 0x78) << "a zlib stream";
+    EXPECT_LT(out.size(), 200u);
+}
+
 TEST(RenderPlugin, RefusesAnotherVersion) {
     EXPECT_EQ(openPlugin(pluginApiVersion + 1), nullptr);
 }
