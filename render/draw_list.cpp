@@ -13,8 +13,8 @@ constexpr double blurReach = 1.5;
 
 class Painter {
 public:
-    Painter(const Layout& layout, Point origin, DrawList& out)
-        : layout_(layout), origin_(origin), out_(out) {}
+    Painter(const Layout& layout, Point origin, Point rootGrows, DrawList& out)
+        : layout_(layout), origin_(origin), rootGrows_(rootGrows), out_(out) {}
 
     void paint(BoxIndex index) {
         const Rect frame = layout_.frames[index].offsetBy(origin_);
@@ -71,6 +71,7 @@ private:
 
     const Layout& layout_;
     Point origin_;
+    Point rootGrows_;
     DrawList& out_;
 };
 
@@ -89,6 +90,9 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
     const double lineHeight = style.lineHeight * text.scale;
     const FontMetrics& metrics = FontFace::get(style.weight).metrics();
     const double ink = (metrics.ascender + metrics.descender) * fontSize;
+    std::optional<TextSetting> setting;
+    if (box.timer)
+        setting = textSetting(layout_, index, origin_, rootGrows_, alignment);
     double top = frame.y + (frame.height - text.size.height) / 2;
     for (std::size_t i = 0; i < text.lines.size(); ++i, top += lineHeight) {
         const TextLine& line = text.lines[i];
@@ -115,6 +119,7 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
                                                                    : DrawText::Anchor::end,
             .box = frame,
             .timer = box.timer,
+            .setting = setting,
         };
         if (style.tabularDigits) {
             double x = left;
@@ -134,10 +139,10 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
 
 } // namespace
 
-DrawList drawList(const Layout& layout, Point origin) {
+DrawList drawList(const Layout& layout, Point origin, Point rootGrows) {
     DrawList out;
     if (!layout.view.boxes.empty())
-        Painter(layout, origin, out).paint(0);
+        Painter(layout, origin, rootGrows, out).paint(0);
     return out;
 }
 

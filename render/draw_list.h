@@ -7,6 +7,7 @@
 #include "render/rgba.h"
 #include "render/shape_path.h"
 #include "render/symbols.h"
+#include "render/text_setting.h"
 
 #include <array>
 #include <optional>
@@ -45,6 +46,7 @@ struct DrawText {
     Rect box;                                 // the frame the layout gave the whole text
     std::vector<Cell> cells;                  // every character's cell when `tabularDigits`; empty otherwise
     std::optional<ui::TextNode::Timer> timer; // the live timer the text shows, if it is one
+    std::optional<TextSetting> setting;       // for a timer text: how the layout set it, to set it again
     friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
@@ -112,7 +114,9 @@ struct Picture {
     std::vector<std::string> warnings;
 };
 
-// The commands that draw a layout, with its origin moved to `origin`.
-[[nodiscard]] DrawList drawList(const Layout& layout, Point origin = {});
+// The commands that draw a layout, with its origin moved to `origin`. `rootGrows` says which point of the
+// root stays put where it is placed if its size changes (fractions of its width and height, as in
+// Placement), for the settings of timer texts.
+[[nodiscard]] DrawList drawList(const Layout& layout, Point origin = {}, Point rootGrows = {});
 
 } // namespace tessary::render

@@ -15,6 +15,7 @@ struct FontMetrics {
     double ascender;  // above the baseline
     double descender; // below the baseline, positive
     double capHeight;
+    friend constexpr bool operator==(const FontMetrics&, const FontMetrics&) = default;
 };
 
 // One face of the system font: FreeType reads the file and its metrics, HarfBuzz shapes with it. Faces

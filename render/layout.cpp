@@ -23,6 +23,32 @@ struct Pass {
     explicit Pass(const std::vector<Box>& b) : boxes(b), memo(b.size()) {}
 };
 
+// Marks the boxes that hold a timer text, themselves or below them; returns whether `index` does.
+bool markTimers(const std::vector<Box>& boxes, BoxIndex index, std::vector<bool>& holds) {
+    const bool held = std::visit(
+        [&](const auto& box) {
+            using T = std::decay_t<decltype(box)>;
+            if constexpr (std::is_same_v<T, StackBox>) {
+                bool any = false;
+                for (const BoxIndex child : box.children)
+                    any = markTimers(boxes, child, holds) || any;
+                return any;
+            } else if constexpr (std::is_same_v<T, TextBox>) {
+                return box.timer.has_value();
+            } else if constexpr (std::is_same_v<T, LayerBox>) {
+                const bool content = markTimers(boxes, box.content, holds);
+                return markTimers(boxes, box.layer, holds) || content;
+            } else if constexpr (requires { box.content; }) {
+                return markTimers(boxes, box.content, holds);
+            } else {
+                return false;
+            }
+        },
+        boxes[index].kind);
+    holds[index] = held;
+    return held;
+}
+
 Size sizeOf(Pass& pass, BoxIndex index, ProposedSize proposal);
 
 double mainLength(Axis axis, Size s) {
@@ -46,15 +72,22 @@ ProposedSize proposed(Size s) {
 
 // The sizes a stack gives its children for `proposal`: the least flexible child is offered its share
 // first, then each next one a share of what the earlier ones left.
-std::vector<Size> stackChildren(Pass& pass, const StackBox& stack, ProposedSize proposal) {
+// `offers`, when given, receives what each child was offered.
+std::vector<Size> stackChildren(Pass& pass, const StackBox& stack, ProposedSize proposal,
+                                std::vector<ProposedSize>* offers = nullptr) {
     const auto& children = stack.children;
     const std::size_t n = children.size();
     std::vector<Size> sizes(n);
+    if (offers)
+        offers->assign(n, {});
     const std::optional<double> main = mainLength(stack.axis, proposal);
     const std::optional<double> cross = crossLength(stack.axis, proposal);
     if (!main) {
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             sizes[i] = sizeOf(pass, children[i], proposed(stack.axis, std::nullopt, cross));
+            if (offers)
+                (*offers)[i] = proposed(stack.axis, std::nullopt, cross);
+        }
         return sizes;
     }
     std::vector<std::pair<double, std::size_t>> order(n);
@@ -73,6 +106,8 @@ std::vector<Size> stackChildren(Pass& pass, const StackBox& stack, ProposedSize 
         const std::size_t i = order[k].second;
         const double offer = std::max(0.0, remaining) / static_cast<double>(n - k);
         sizes[i] = sizeOf(pass, children[i], proposed(stack.axis, offer, cross));
+        if (offers)
+            (*offers)[i] = proposed(stack.axis, offer, cross);
         remaining -= mainLength(stack.axis, sizes[i]);
     }
     return sizes;
@@ -211,46 +246,104 @@ Rect aligned(const Rect& within, Size size, ui::Alignment alignment) {
             size.height};
 }
 
-void place(Pass& pass, Layout& out, BoxIndex index, const Rect& rect) {
+double fraction(StackAlignment alignment) {
+    return alignment == StackAlignment::start ? 0 : alignment == StackAlignment::center ? 0.5 : 1;
+}
+
+// The share of a change of its content's length that a frame's axis takes on: 1 where the frame follows
+// its content, 0 where its length is set by its bounds.
+double elasticity(const FrameAxis& axis, std::optional<double> proposal, double content) {
+    const double below = std::max(0.0, content - 1), above = content + 1;
+    return std::clamp((axis.length(proposal, above) - axis.length(proposal, below)) / (above - below), 0.0,
+                      1.0);
+}
+
+// A child's placement, from its parent's: along each axis the parent takes on the share `grows` of a
+// change of the child's length, and keeps the child at the fraction `at` of the rest.
+Placement childPlacement(const Placement& parent, ProposedSize offered, Point grows, Point at) {
+    return {
+        .offered = offered,
+        .fixed = {parent.fixed.x * grows.x + at.x * (1 - grows.x),
+                  parent.fixed.y * grows.y + at.y * (1 - grows.y)},
+        .elastic = {parent.elastic.x * grows.x, parent.elastic.y * grows.y},
+    };
+}
+
+// `timers` marks the boxes that hold a timer text: only their children's offers are worked out again.
+void place(Pass& pass, Layout& out, BoxIndex index, const Rect& rect, const Placement& placement,
+           const std::vector<bool>& timers) {
     out.frames[index] = rect;
+    out.placements[index] = placement;
+    const auto follows = [&](ProposedSize offered) {
+        return childPlacement(placement, offered, {1, 1}, {});
+    };
     std::visit(
         [&](const auto& box) {
             using T = std::decay_t<decltype(box)>;
             if constexpr (std::is_same_v<T, StackBox>) {
                 const std::vector<Size> sizes = stackChildren(pass, box, proposed(rect.size()));
+                // What each child is offered while the stack is sized, rather than when it is placed in
+                // the size it chose: what a child that changes its size is offered again.
+                std::vector<ProposedSize> offers(sizes.size());
+                if (timers[index])
+                    (void)stackChildren(pass, box, placement.offered, &offers);
                 const double crossRoom = crossLength(box.axis, rect.size());
                 double position = 0;
                 for (std::size_t i = 0; i < sizes.size(); ++i) {
+                    // Across, the stack grows with its widest child and keeps the others at its alignment.
+                    const bool widest = std::ranges::all_of(sizes, [&](const Size& s) {
+                        return crossLength(box.axis, s) <= crossLength(box.axis, sizes[i]);
+                    });
+                    const double acrossGrows = widest ? 1 : 0;
+                    const Point grows =
+                        box.axis == Axis::horizontal ? Point{1, acrossGrows} : Point{acrossGrows, 1};
+                    const double at = fraction(box.alignment);
+                    const Point atPoint = box.axis == Axis::horizontal ? Point{0, at} : Point{at, 0};
                     const double across =
                         alignedOffset(crossRoom, crossLength(box.axis, sizes[i]), box.alignment);
                     const Rect child =
                         box.axis == Axis::horizontal
                             ? Rect{rect.x + position, rect.y + across, sizes[i].width, sizes[i].height}
                             : Rect{rect.x + across, rect.y + position, sizes[i].width, sizes[i].height};
-                    place(pass, out, box.children[i], child);
+                    place(pass, out, box.children[i], child,
+                          childPlacement(placement, offers[i], grows, atPoint), timers);
                     position += mainLength(box.axis, sizes[i]) + box.spacing;
                 }
             } else if constexpr (std::is_same_v<T, TextBox>) {
                 out.texts[index] = layoutText(*box.shaped, box.rules, proposed(rect.size()));
             } else if constexpr (std::is_same_v<T, PaddingBox>) {
+                const double h = box.leading + box.trailing, v = box.top + box.bottom;
                 place(pass, out, box.content,
-                      {rect.x + box.leading, rect.y + box.top,
-                       std::max(0.0, rect.width - box.leading - box.trailing),
-                       std::max(0.0, rect.height - box.top - box.bottom)});
+                      {rect.x + box.leading, rect.y + box.top, std::max(0.0, rect.width - h),
+                       std::max(0.0, rect.height - v)},
+                      follows({inset(placement.offered.width, h), inset(placement.offered.height, v)}),
+                      timers);
             } else if constexpr (std::is_same_v<T, FrameBox>) {
                 const FrameAxis x = horizontal(box.frame), y = vertical(box.frame);
                 const Size content = sizeOf(pass, box.content, {x.offer(rect.width), y.offer(rect.height)});
-                place(pass, out, box.content, aligned(rect, content, box.frame.alignment));
+                const Point grows{elasticity(x, placement.offered.width, content.width),
+                                  elasticity(y, placement.offered.height, content.height)};
+                const ProposedSize offered{x.offer(placement.offered.width),
+                                           y.offer(placement.offered.height)};
+                const Point at{fraction(horizontalPart(box.frame.alignment)),
+                               fraction(verticalPart(box.frame.alignment))};
+                place(pass, out, box.content, aligned(rect, content, box.frame.alignment),
+                      childPlacement(placement, offered, grows, at), timers);
             } else if constexpr (std::is_same_v<T, FixedSizeBox>) {
                 const Size content = sizeOf(pass, box.content, fixedProposal(box, proposed(rect.size())));
-                place(pass, out, box.content, aligned(rect, content, ui::Alignment::center));
+                place(pass, out, box.content, aligned(rect, content, ui::Alignment::center),
+                      follows(fixedProposal(box, placement.offered)), timers);
             } else if constexpr (std::is_same_v<T, LayerBox>) {
-                place(pass, out, box.content, rect);
+                place(pass, out, box.content, rect, follows(placement.offered), timers);
                 const Size layer = sizeOf(pass, box.layer, proposed(rect.size()));
-                place(pass, out, box.layer, aligned(rect, layer, box.alignment));
+                place(pass, out, box.layer, aligned(rect, layer, box.alignment),
+                      childPlacement(
+                          placement, proposed(rect.size()), {0, 0},
+                          {fraction(horizontalPart(box.alignment)), fraction(verticalPart(box.alignment))}),
+                      timers);
             } else if constexpr (
                 std::is_same_v<T, ClipBox> || std::is_same_v<T, BlurBox> || std::is_same_v<T, OpacityBox>) {
-                place(pass, out, box.content, rect);
+                place(pass, out, box.content, rect, follows(placement.offered), timers);
             }
         },
         pass.boxes[index].kind);
@@ -289,9 +382,12 @@ Layout layout(ResolvedView view, ProposedSize proposal) {
         return out;
     out.frames.resize(out.view.boxes.size());
     out.texts.resize(out.view.boxes.size());
+    out.placements.resize(out.view.boxes.size());
     Pass pass(out.view.boxes);
     const Size size = sizeOf(pass, 0, proposal);
-    place(pass, out, 0, {0, 0, size.width, size.height});
+    std::vector<bool> timers(out.view.boxes.size());
+    markTimers(out.view.boxes, 0, timers);
+    place(pass, out, 0, {0, 0, size.width, size.height}, {.offered = proposal}, timers);
     // Right to left, the layout is the left-to-right one seen in a mirror: leading and trailing swap
     // sides, so stacks run from the right, leading paddings and alignments are on the right. What a box
     // draws (texts, symbols, images) is not itself mirrored.

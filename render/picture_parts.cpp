@@ -86,7 +86,23 @@ void appendAligned(DrawList& out, const Layout& layout, const Rect& slot, ui::Al
                      : alignment.vertical == ui::VerticalAlignment::bottom
                          ? slot.maxY() - size.height
                          : slot.y + (slot.height - size.height) / 2;
-    append(out, drawList(layout, {x, y}));
+    // Which point of the content stays put if its size changes (for timer texts set again by a page):
+    // the one its alignment names in a slot of set length, the slot's origin in a slot that is the
+    // content's own length and so grows with it.
+    const auto grows = [](double slotLength, double length, double fraction) {
+        return std::abs(slotLength - length) < 1e-9 ? 0.0 : fraction;
+    };
+    const Point rootGrows{
+        grows(slot.width, size.width,
+              horizontal == ui::HorizontalAlignment::leading    ? 0
+              : horizontal == ui::HorizontalAlignment::trailing ? 1
+                                                                : 0.5),
+        grows(slot.height, size.height,
+              alignment.vertical == ui::VerticalAlignment::top      ? 0
+              : alignment.vertical == ui::VerticalAlignment::bottom ? 1
+                                                                    : 0.5),
+    };
+    append(out, drawList(layout, {x, y}, rootGrows));
 }
 
 void beginPanel(DrawList& out, const ShapeGeometry& shape, const Rgba& color) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,38 @@ std::string number(double value) {
     std::string s;
     appendNumber(s, value);
     return s;
+}
+
+// A number as JavaScript's Number() reads it back, bit for bit: the shortest round-trip form, and
+// "Infinity", "-Infinity" or "NaN" where there is no finite value.
+void appendExactNumber(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+    } else {
+        char buffer[32];
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
+}
+
+// ` name="a b c"` with each number exact; an absent one is "none".
+void appendExactNumbers(std::string& out, std::string_view name,
+                        std::initializer_list<std::optional<double>> values) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    bool first = true;
+    for (const auto& value : values) {
+        if (!first)
+            out += ' ';
+        first = false;
+        if (value)
+            appendExactNumber(out, *value);
+        else
+            out += "none";
+    }
+    out += '"';
 }
 
 void appendHex(std::string& out, double unit) {
@@ -199,17 +232,8 @@ public:
         out_ += ' ';
         appendNumber(out_, text.box.height);
         out_ += '"';
-        if (text.timer) {
-            const auto& t = *text.timer;
-            out_ +=
-                " data-timer-start=\"" + number(t.interval.lowerBound.timeIntervalSinceReferenceDate()) + '"';
-            out_ +=
-                " data-timer-end=\"" + number(t.interval.upperBound.timeIntervalSinceReferenceDate()) + '"';
-            if (t.pauseTime)
-                out_ += " data-timer-pause=\"" + number(t.pauseTime->timeIntervalSinceReferenceDate()) + '"';
-            out_ += t.countsDown ? " data-timer-counts-down=\"true\"" : " data-timer-counts-down=\"false\"";
-            out_ += t.showsHours ? " data-timer-shows-hours=\"true\"" : " data-timer-shows-hours=\"false\"";
-        }
+        if (text.timer)
+            appendTimer(*text.timer, text.setting);
         out_ += '>';
         if (text.cells.empty()) {
             out_ += escapeXml(text.text);
@@ -340,6 +364,54 @@ public:
     void write(const EndGroup&) { out_ += "</g>\n"; }
 
 private:
+    void appendTimer(const ui::TextNode::Timer& timer, const std::optional<TextSetting>& setting) {
+        appendExactNumbers(out_, "data-timer-start",
+                           {timer.interval.lowerBound.timeIntervalSinceReferenceDate()});
+        appendExactNumbers(out_, "data-timer-end",
+                           {timer.interval.upperBound.timeIntervalSinceReferenceDate()});
+        if (timer.pauseTime)
+            appendExactNumbers(out_, "data-timer-pause", {timer.pauseTime->timeIntervalSinceReferenceDate()});
+        out_ += timer.countsDown ? " data-timer-counts-down=\"true\"" : " data-timer-counts-down=\"false\"";
+        out_ += timer.showsHours ? " data-timer-shows-hours=\"true\"" : " data-timer-shows-hours=\"false\"";
+        if (!setting)
+            return;
+        const TextSetting& s = *setting;
+        const Rect& f = s.frame;
+        appendExactNumbers(out_, "data-timer-frame", {f.x, f.y, f.width, f.height});
+        appendExactNumbers(out_, "data-timer-offer", {s.offered.width, s.offered.height});
+        appendExactNumbers(
+            out_, "data-timer-font",
+            {s.rules.style.pointSize, s.rules.style.lineHeight, s.metrics.ascender, s.metrics.descender});
+        appendExactNumbers(out_, "data-timer-rules",
+                           {s.rules.lineLimit ? std::optional<double>(*s.rules.lineLimit) : std::nullopt,
+                            s.rules.minimumScaleFactor, s.rules.ellipsisWidth});
+        appendExactNumbers(out_, "data-timer-grows", {s.grows.x, s.grows.y});
+        out_ += s.alignment == ui::TextAlignment::leading  ? " data-timer-alignment=\"leading\""
+                : s.alignment == ui::TextAlignment::center ? " data-timer-alignment=\"center\""
+                                                           : " data-timer-alignment=\"trailing\"";
+        out_ += " data-timer-characters=\"";
+        for (const auto& [character, advance] : s.advances)
+            out_ += escapeXml(character);
+        out_ += "\" data-timer-advances=\"";
+        for (std::size_t i = 0; i < s.advances.size(); ++i) {
+            if (i > 0)
+                out_ += ' ';
+            appendExactNumber(out_, s.advances[i].second);
+        }
+        out_ += '"';
+        if (!s.kerning.empty()) {
+            out_ += " data-timer-kerning=\"";
+            for (std::size_t i = 0; i < s.kerning.size(); ++i) {
+                if (i > 0)
+                    out_ += ' ';
+                out_ += escapeXml(s.kerning[i].first);
+                out_ += ' ';
+                appendExactNumber(out_, s.kerning[i].second);
+            }
+            out_ += '"';
+        }
+    }
+
     // The start of an element that draws the shape's outline, left open for its paint: a circle as
     // <circle>, everything else as a <path>.
     void appendOutline(const ShapeGeometry& shape) {

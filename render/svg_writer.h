@@ -16,7 +16,17 @@ namespace tessary::render {
 // Each <text> carries data-box="x y width height", the frame the layout gave the text. A timer text also
 // carries the timer, so that a page can keep it ticking: data-timer-start and data-timer-end (seconds
 // since 2001-01-01 UTC), data-timer-pause (only when paused), data-timer-counts-down and
-// data-timer-shows-hours ("true" or "false"). Digits of equal width are kept by placing every
+// data-timer-shows-hours ("true" or "false"); and how the layout set it, so that the page can set each
+// next text exactly as the layout would: data-timer-frame ("x y width height"), data-timer-offer (the
+// width and height the text was offered, "none" for its ideal length), data-timer-font (point size,
+// line height, ascender and descender in ems), data-timer-rules (line limit or "none", minimum scale
+// factor, advance of "…" in ems), data-timer-grows (the point of the frame that stays put when the
+// text's size changes, as fractions of its width and height), data-timer-alignment ("leading", "center"
+// or "trailing"), and data-timer-characters with data-timer-advances (each character a timer text shows
+// and its advance in ems), and where kerning changes them data-timer-kerning (pairs of those characters,
+// each followed by the change of the first one's advance in ems). Every timer number is written exactly, as
+// JavaScript's Number() reads it back
+// ("Infinity", "-Infinity" and "NaN" included). Digits of equal width are kept by placing every
 // character in its cell as well as by the CSS font-variant-numeric, which not every rasterizer follows.
 [[nodiscard]] std::string writeSvg(const Picture& picture);
 

@@ -17,6 +17,7 @@ struct TextLayoutRules {
     std::optional<int> lineLimit;  // controls the most lines shown; none: as many as the text needs
     double minimumScaleFactor = 1; // controls how far the size may shrink before the text is truncated
     double ellipsisWidth = 0;      // the advance of "…" in ems, in the style's face
+    friend bool operator==(const TextLayoutRules&, const TextLayoutRules&) = default;
 };
 
 // One line as set: a byte range of the text, then an ellipsis when the text was cut after it.

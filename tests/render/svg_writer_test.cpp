@@ -132,6 +132,56 @@ TEST(SvgWriter, TimerTextCarriesItsTimerAndTabularCells) {
     EXPECT_NEAR(cells[3].first - cells[2].first, textWidth("0", Font::caption, true), 1e-2);
 }
 
+// A page ticks the timer from these numbers, so they must be the timer's own, however far from 2001:
+// they were once capped at 10^12 s, and a timer 40,000 years ahead ticked from a wrong start.
+TEST(SvgWriter, TimerNumbersAreExactHoweverFarTheMoment) {
+    const foundation::Date farAhead(1.25e12 + 0.125);
+    const struct {
+        const char* name;
+        foundation::ClosedDateRange range;
+        std::optional<foundation::Date> pause;
+        const char* attributes;
+    } cases[] = {
+        {"far ahead",
+         {farAhead, farAhead.addingTimeInterval(600)},
+         farAhead.addingTimeInterval(0.1),
+         " data-timer-start=\"1250000000000.125\" data-timer-end=\"1250000000600.125\" "
+         "data-timer-pause=\"1250000000000.225\""},
+        {"unbounded",
+         {foundation::Date(-INFINITY), foundation::Date(INFINITY)},
+         std::nullopt,
+         " data-timer-start=\"-Infinity\" data-timer-end=\"Infinity\" data-timer-counts-down"},
+        {"a third of a second",
+         {moment, moment.addingTimeInterval(1.0 / 3)},
+         std::nullopt,
+         " data-timer-start=\"787654321\" data-timer-end=\"787654321.3333334\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = svgOf(Text::timer(c.range, c.pause, false, true).monospacedDigit());
+        EXPECT_NE(svg.find(c.attributes), std::string::npos) << svg;
+    }
+}
+
+// How the layout set the timer text, for a page to set the next one alike.
+TEST(SvgWriter, TimerTextCarriesHowItWasSet) {
+    const foundation::ClosedDateRange range{moment, moment.addingTimeInterval(43200)};
+    const std::string svg = svgOf(Text::timer(range, std::nullopt, true, true)
+                                      .font(Font::headline)
+                                      .monospacedDigit()
+                                      .lineLimit(1)
+                                      .minimumScaleFactor(0.6)
+                                      .frame({.width = 96, .alignment = ui::Alignment::trailing}),
+                                  {300, 200});
+    for (const char* attribute :
+         {" data-timer-frame=\"", " data-timer-offer=\"96 200\"", " data-timer-font=\"17 22 ",
+          " data-timer-rules=\"1 0.6 ", " data-timer-grows=\"1 0\"", " data-timer-alignment=\"leading\"",
+          " data-timer-characters=\"0123456789:\u2014\" data-timer-advances=\""}) {
+        EXPECT_NE(svg.find(attribute), std::string::npos) << attribute << "\n" << svg;
+    }
+    EXPECT_EQ(svg.find("data-timer-kerning"), std::string::npos) << "tabular digits are not kerned";
+}
+
 TEST(PngWriter, RasterizesTheSvgAtTheScaleAsked) {
     const Picture picture = lockScreenPicture(Text::verbatim("Tea").padding(ui::EdgeSet::all, 16), moment);
     for (const double scale : {2.0, 3.0}) {

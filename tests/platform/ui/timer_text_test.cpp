@@ -1,10 +1,15 @@
+#include "platform/foundation/json_document.h"
 #include "platform/ui/timer_text.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tessary::ui {
 namespace {
@@ -12,26 +17,39 @@ namespace {
 using foundation::ClosedDateRange;
 using foundation::Date;
 
-constexpr double start = 787654321; // 2025-12-17T08:52:01Z
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+// The table of cases lives in a file of its own, which the gallery page's test reads too: the page
+// must show the same texts as the host.
+constexpr const char* casesFile = TESSARY_SOURCE_DIR "/tests/platform/ui/timer_text_cases.json";
+
+const foundation::JsonDocument& cases() {
+    static const foundation::JsonDocument document = [] {
+        std::ifstream file(casesFile, std::ios::binary);
+        if (!file)
+            throw std::runtime_error(std::string("cannot read ") + casesFile);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return foundation::JsonDocument::parse(bytes.str());
+    }();
+    return document;
+}
+
+// A moment of the table: a number, or "Infinity", "-Infinity" or "NaN".
+double momentOf(simdjson::dom::element value) {
+    if (value.is_string()) {
+        const std::string_view name = value.get_string().value();
+        return name == "NaN"        ? std::numeric_limits<double>::quiet_NaN()
+               : name == "Infinity" ? std::numeric_limits<double>::infinity()
+                                    : -std::numeric_limits<double>::infinity();
+    }
+    return value.is_double() ? value.get_double().value() : static_cast<double>(value.get_int64().value());
+}
 
 struct TimerCase {
-    const char* name;
-    double lower, upper;
-    std::optional<double> pause;
-    bool countsDown;
+    std::string name;
+    TextNode::Timer timer;
     double now;
-    const char* expected;
-    bool showsHours = true;
+    std::string expected;
 };
-
-TextNode::Timer timerOf(const TimerCase& c) {
-    std::optional<Date> pause;
-    if (c.pause)
-        pause = Date(*c.pause);
-    return {ClosedDateRange{Date(c.lower), Date(c.upper)}, pause, c.countsDown, c.showsHours};
-}
 
 void PrintTo(const TimerCase& c, std::ostream* os) {
     *os << c.name;
@@ -41,81 +59,40 @@ std::string caseName(const testing::TestParamInfo<TimerCase>& param) {
     return param.param.name;
 }
 
+std::vector<TimerCase> timerCases() {
+    std::vector<TimerCase> out;
+    for (const auto row : cases().root()["timers"].get_array()) {
+        std::optional<Date> pause;
+        if (!row["pause"].is_null())
+            pause = Date(momentOf(row["pause"]));
+        out.push_back({
+            .name = std::string(row["group"].get_string().value()) + "_"
+                    + std::string(row["name"].get_string().value()),
+            .timer = {ClosedDateRange{Date(momentOf(row["lower"])), Date(momentOf(row["upper"]))}, pause,
+                      row["countsDown"].get_bool().value(), row["showsHours"].get_bool().value()},
+            .now = momentOf(row["now"]),
+            .expected = std::string(row["text"].get_string().value()),
+        });
+    }
+    return out;
+}
+
 class TimerTextAt : public testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerTextAt, ShowsTheDurationAtTheConfinedReferenceMoment) {
     const TimerCase& c = GetParam();
-    EXPECT_EQ(timerText(timerOf(c), Date(c.now)), c.expected);
+    EXPECT_EQ(timerText(c.timer, Date(c.now)), c.expected);
 }
 
-constexpr double tenMinutes = 600, twelveHours = 43200;
-
-INSTANTIATE_TEST_SUITE_P(
-    CountingUp, TimerTextAt,
-    testing::Values(
-        TimerCase{"BeforeTheStart", start, start + tenMinutes, {}, false, start - 60, "0:00"},
-        TimerCase{"AtTheStart", start, start + tenMinutes, {}, false, start, "0:00"},
-        TimerCase{"FiveMinutesIn", start, start + tenMinutes, {}, false, start + 300, "5:00"},
-        TimerCase{"RoundsDown", start, start + tenMinutes, {}, false, start + 90.9, "1:30"},
-        TimerCase{"PastTheEnd", start, start + tenMinutes, {}, false, start + 7200, "10:00"},
-        TimerCase{"PausedBeforeTheLowerEnd", start, start + tenMinutes, start - 30, false, start + 300,
-                  "0:00"},
-        TimerCase{"PausedStandsStill", start, start + tenMinutes, start + 90, false, start + 500, "1:30"},
-        TimerCase{"PausedPastTheEnd", start, start + tenMinutes, start + 900, false, start, "10:00"},
-        TimerCase{"ZeroLengthRange", start, start, {}, false, start + 300, "0:00"},
-        TimerCase{"WithHours", start, start + twelveHours, {}, false, start + 3900, "1:05:00"},
-        TimerCase{"WithoutHours", start, start + twelveHours, {}, false, start + 3900, "65:00", false},
-        TimerCase{"LastSecondBeforeAnHour", start, start + twelveHours, {}, false, start + 3599.99, "59:59"},
-        TimerCase{"TwelveHourCap", start, start + twelveHours, {}, false, start + 50000, "12:00:00"},
-        // In 2035 the dates' doubles step by 2^-22 s, and 1073741890.001 - 1073741800.001
-        // comes out just under 90.
-        TimerCase{"DateRoundingIsForgiven", 1073741800.001, 1073741800.001 + twelveHours, 1073741890.001,
-                  false, 0, "1:30"}),
-    caseName);
-
-INSTANTIATE_TEST_SUITE_P(
-    CountingDown, TimerTextAt,
-    testing::Values(
-        TimerCase{"BeforeTheStart", start, start + tenMinutes, {}, true, start - 60, "10:00"},
-        TimerCase{"TenMinutesAhead", start - 60, start + tenMinutes, {}, true, start, "10:00"},
-        TimerCase{"RoundsUp", start, start + tenMinutes, {}, true, start + 90.9, "8:30"},
-        TimerCase{"AFifthOfASecondLeft", start, start + tenMinutes, {}, true, start + 599.8, "0:01"},
-        TimerCase{"ExactlyAtTheEnd", start, start + tenMinutes, {}, true, start + tenMinutes, "0:00"},
-        TimerCase{"PastTheEnd", start, start + tenMinutes, {}, true, start + 7200, "0:00"},
-        TimerCase{"PausedThreeMinutesBeforeTheEnd", start, start + tenMinutes, start + 420, true,
-                  start + 9999, "3:00"},
-        TimerCase{"PausedBeforeTheLowerEnd", start, start + tenMinutes, start - 30, true, start, "10:00"},
-        TimerCase{"ZeroLengthRange", start, start, {}, true, start - 300, "0:00"},
-        TimerCase{"WithHours", start, start + twelveHours, {}, true, start + twelveHours - 3900, "1:05:00"},
-        TimerCase{"DateRoundingIsForgiven", 1073741800.002 - twelveHours, 1073741890.002, 1073741800.002,
-                  true, 0, "1:30"}),
-    caseName);
-
-// Records never carry such dates, but a timer text must still show something sensible.
-INSTANTIATE_TEST_SUITE_P(
-    AbsurdDates, TimerTextAt,
-    testing::Values(TimerCase{"UpperEndBeforeLowerEnd", start, start - 60, {}, false, start + 30, "0:00"},
-                    TimerCase{"UpperEndBeforeLowerEndDown", start, start - 60, {}, true, start - 90, "0:00"},
-                    TimerCase{"NaNPause", start, start + tenMinutes, nan, false, start + 300, "0:00"},
-                    TimerCase{"NaNLowerEnd", nan, start, {}, false, start, "0:00"},
-                    TimerCase{"BothEndsInfinite", -inf, inf, {}, true, start, "2501999792983:36:32"},
-                    TimerCase{"InfiniteUpperEnd", start, inf, {}, true, start, "2501999792983:36:32"},
-                    TimerCase{"InfiniteNow", start, inf, {}, false, inf, "2501999792983:36:32"},
-                    TimerCase{"HugeRange", -1e300, 1e300, {}, false, 1e300, "2501999792983:36:32"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Table, TimerTextAt, testing::ValuesIn(timerCases()), caseName);
 
 TEST(TimerDurationText, SwitchesToHoursAtOneHour) {
-    const struct {
-        std::int64_t seconds;
-        bool showsHours;
-        const char* expected;
-    } cases[] = {
-        {0, true, "0:00"},         {59, true, "0:59"},          {61, true, "1:01"},
-        {3599, true, "59:59"},     {3600, true, "1:00:00"},     {3600, false, "60:00"},
-        {43200, true, "12:00:00"}, {360000, true, "100:00:00"}, {-5, true, "0:00"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(timerDurationText(c.seconds, c.showsHours), c.expected) << c.seconds << " s";
+    for (const auto row : cases().root()["durations"].get_array()) {
+        const std::int64_t seconds = row["seconds"].get_int64().value();
+        EXPECT_EQ(timerDurationText(seconds, row["showsHours"].get_bool().value()),
+                  std::string_view(row["text"].get_string().value()))
+            << seconds << " s";
+    }
 }
 
 } // namespace

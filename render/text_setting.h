@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/view_nodes.h"
+#include "render/font_face.h"
+#include "render/geometry.h"
+#include "render/layout.h"
+#include "render/text_layout.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessary::render {
+
+// How the layout set a text, with what a page needs to set it again with other characters exactly as
+// the layout would (a ticking timer text): the same rules, the same space offered, the same advances,
+// and the point of its frame that stays put in the picture when the text's size changes.
+struct TextSetting {
+    TextLayoutRules rules; // face, size, line height, digit style, line limit, minimum scale factor
+    ProposedSize offered;  // the space the layout offered the text
+    Rect frame;            // the frame the text took, in the picture
+    Point grows;           // the point of the frame that stays put, as fractions of its width and height
+    ui::TextAlignment alignment; // where lines sit within the frame
+    FontMetrics metrics;         // of the face, in ems
+    // The characters a timer text shows ("0"…"9", ":", "—"), each with its advance in ems as the text is
+    // shaped, in the face and digit style of `rules`.
+    std::vector<std::pair<std::string, double>> advances;
+    // The pairs of those characters whose first character's advance changes when the second follows it
+    // (kerning), each with the change in ems; only pairs with a change.
+    std::vector<std::pair<std::string, double>> kerning;
+    friend bool operator==(const TextSetting&, const TextSetting&) = default;
+};
+
+// The setting of the text box `index` of `layout`, drawn at `origin` with its lines on the `alignment`
+// side. `rootGrows` is the point of the layout's root that stays put where it is placed when its size
+// changes (fractions as in Placement, in the picture: right to left, 0 is still the left side).
+[[nodiscard]] TextSetting textSetting(const Layout& layout, BoxIndex index, Point origin, Point rootGrows,
+                                      ui::TextAlignment alignment);
+
+// The characters whose advances a TextSetting carries.
+[[nodiscard]] std::span<const std::string_view> timerCharacters();
+
+} // namespace tessary::render
