@@ -12,6 +12,8 @@
 //   whenever a part of the page sets the section's moment, and again at the moment the listener returns
 //   (seconds since 2001-01-01 UTC) while the section's clock runs: a listener returns when it next needs
 //   to look, e.g. when a timer text next changes, or nothing.
+// - gallery.refresh(section): every listener looks at the section again at once; a part that replaces a
+//   section's pictures calls it.
 // - gallery.module(name, start): a part of the page. Each part is a script of its own in host/gallery/
 //   (with a style sheet of the same name if it needs one); parts run start(gallery) in file-name order,
 //   after this core, once the whole page is parsed.
@@ -76,6 +78,9 @@ const gallery = (() => {
     },
     onMoment(listener) {
       listeners.push(listener);
+    },
+    refresh(section) {
+      notify(section);
     },
     module(name, start) {
       modules.push({ name, start });

@@ -228,9 +228,10 @@
   gallery.module('timers', (page) => {
     // A text the renderer set on several lines is several <text> elements of one timer: the first shows
     // every line from now on, the others are emptied.
+    // Found again when another part of the page has replaced the section's pictures.
     const timers = new Map(); // section index -> [{ text, timer, setting, shown }]
-    for (const section of page.sections) {
-      if (!section.element) continue;
+    function scan(section) {
+      const entries = [];
       const seen = new Map();
       for (const text of section.element.querySelectorAll('text[data-timer-start]')) {
         const svg = text.ownerSVGElement;
@@ -243,14 +244,22 @@
         const entry = { text, timer: timerOf(text), setting: settingOf(text), shown: text.textContent, others: [] };
         if (!seen.has(svg)) seen.set(svg, new Map());
         seen.get(svg).set(key, entry);
-        if (!timers.has(section.index)) timers.set(section.index, []);
-        timers.get(section.index).push(entry);
+        entries.push(entry);
       }
+      return entries;
+    }
+    function timersOf(section) {
+      let entries = timers.get(section.index);
+      if (section.element && (!entries?.length || entries.some(({ text }) => !text.isConnected))) {
+        entries = scan(section);
+        timers.set(section.index, entries);
+      }
+      return entries ?? [];
     }
 
     page.onMoment((section, moment) => {
       let next = Infinity;
-      for (const entry of timers.get(section.index) ?? []) {
+      for (const entry of timersOf(section)) {
         const value = page.timerText(entry.timer, moment);
         if (value !== entry.shown) {
           setTimerText(entry.text, entry.setting, value);
