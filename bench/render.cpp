@@ -169,16 +169,17 @@ render::TextLayoutRules captionRules() {
     const render::TextStyle style = render::textStyle(ui::Font::caption);
     return {.style = style,
             .lineLimit = 2,
-            .ellipsisWidth = render::TextShaper::shared().ellipsisWidth(style.weight)};
+            .ellipsisWidth = render::TextShaper::shared().shape("\u2026", {.weight = style.weight})->width};
 }
 
 // The size of a text at a width, from the shaper's cache.
 void BM_Text_MeasureCached(benchmark::State& state) {
     auto& shaper = render::TextShaper::shared();
     const auto rules = captionRules();
-    (void)shaper.shape(rules.style.weight, false, measuredText);
+    (void)shaper.shape(measuredText, {.weight = rules.style.weight, .tabularDigits = false});
     for (auto _ : state) {
-        const auto shaped = shaper.shape(rules.style.weight, false, measuredText);
+        const auto shaped =
+            shaper.shape(measuredText, {.weight = rules.style.weight, .tabularDigits = false});
         benchmark::DoNotOptimize(render::layoutText(*shaped, rules, {140, std::nullopt}).size);
     }
 }
@@ -187,7 +188,8 @@ void BM_Text_MeasureCached(benchmark::State& state) {
 void BM_Text_MeasureFreshShape(benchmark::State& state) {
     const auto rules = captionRules();
     for (auto _ : state) {
-        const auto shaped = render::TextShaper::shapeUncached(rules.style.weight, false, measuredText);
+        const auto shaped = render::TextShaper::shapeUncached(
+            measuredText, {.weight = rules.style.weight, .tabularDigits = false});
         benchmark::DoNotOptimize(render::layoutText(shaped, rules, {140, std::nullopt}).size);
     }
 }

@@ -7,6 +7,7 @@
 #include "render/shaped_text.h"
 #include "render/symbols.h"
 #include "render/text_layout.h"
+#include "render/text_measurer.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,7 @@ struct StackBox {
 
 struct TextBox {
     std::shared_ptr<const ShapedText> shaped;
+    std::shared_ptr<const ShapedText> ellipsis; // "…" in the same style, drawn where a line is cut
     TextLayoutRules rules;
     Rgba color;
     ui::TextAlignment alignment;              // controls where the lines sit within the text's width
@@ -131,9 +133,11 @@ struct Environment {
 // label colour as the default foreground.
 [[nodiscard]] Environment rootEnvironment(const DisplayEnvironment& display, Appearance appearance);
 
-// Applies the environment to the view at `at`, the moment its timer texts show.
+// Applies the environment to the view at `at`, the moment its timer texts show; texts are shaped by
+// `measurer`.
 [[nodiscard]] ResolvedView resolveView(const ui::View& view, foundation::Date at,
-                                       const Environment& environment = {});
+                                       const Environment& environment = {},
+                                       const TextMeasurer& measurer = systemTextMeasurer());
 
 // A short name of a box for listings: "HStack", "Text \"Hi\"", "Image(systemName: timer)", "padding", ...
 [[nodiscard]] std::string boxName(const ResolvedView& view, BoxIndex index);

@@ -1,8 +1,8 @@
 #include "render/draw_list.h"
 
 #include "render/font_face.h"
-#include "render/text_shaper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessary::render {
@@ -82,13 +82,69 @@ ui::TextAlignment sideOf(ui::TextAlignment alignment, LayoutDirection direction)
     return alignment == ui::TextAlignment::leading ? ui::TextAlignment::trailing : ui::TextAlignment::leading;
 }
 
+// A piece of one run that falls on a line.
+struct Segment {
+    const ShapedText* source;
+    const ShapedText::Run* run;
+    std::uint32_t begin, end; // bytes of source->text
+    std::uint8_t level;
+};
+
+// The line's pieces in visual order: the runs that fall in [begin, end) and then, at the paragraph's
+// level, the ellipsis, reordered by the bidirectional algorithm's rule L2 (every sequence at a level or
+// above reversed, from the highest level down to the lowest odd one).
+std::vector<Segment> visualSegments(const ShapedText& shaped, const TextLine& line,
+                                    const ShapedText* ellipsis) {
+    std::vector<Segment> segments;
+    for (const ShapedText::Run& run : shaped.runs) {
+        const std::uint32_t begin = std::max(run.begin, line.begin), end = std::min(run.end, line.end);
+        if (begin < end)
+            segments.push_back({&shaped, &run, begin, end, run.level});
+    }
+    if (line.ellipsis && ellipsis) {
+        const std::uint8_t base = shaped.baseLevelAt(line.begin);
+        for (const ShapedText::Run& run : ellipsis->runs)
+            segments.push_back({ellipsis, &run, run.begin, run.end, base});
+    }
+    std::uint8_t highest = 0, lowestOdd = 255;
+    for (const Segment& s : segments) {
+        highest = std::max(highest, s.level);
+        if (s.level % 2 == 1)
+            lowestOdd = std::min(lowestOdd, s.level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (std::size_t i = 0; i < segments.size();) {
+            if (segments[i].level < level) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < segments.size() && segments[j].level >= level)
+                ++j;
+            std::reverse(segments.begin() + static_cast<std::ptrdiff_t>(i),
+                         segments.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+    return segments;
+}
+
+// The end of the cluster that starts at byte `begin`.
+std::uint32_t clusterEnd(const ShapedText& shaped, std::uint32_t begin) {
+    const auto it =
+        std::lower_bound(shaped.clusters.begin(), shaped.clusters.end(), begin,
+                         [](const ShapedText::Cluster& c, std::uint32_t b) { return c.begin < b; });
+    return it != shaped.clusters.end() && it->begin == begin ? it->end
+                                                             : static_cast<std::uint32_t>(shaped.text.size());
+}
+
 void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
     const TextLayout& text = layout_.texts[index];
     const ui::TextAlignment alignment = sideOf(box.alignment, layout_.view.layoutDirection);
     const TextStyle& style = box.rules.style;
     const double fontSize = style.pointSize * text.scale;
     const double lineHeight = style.lineHeight * text.scale;
-    const FontMetrics& metrics = FontFace::get(style.weight).metrics();
+    const FontMetrics& metrics = box.shaped->metrics;
     const double ink = (metrics.ascender + metrics.descender) * fontSize;
     std::optional<TextSetting> setting;
     if (box.timer)
@@ -110,6 +166,8 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
             .fontSize = fontSize,
             .tabularDigits = style.tabularDigits,
             .color = box.color,
+            .origin = {left, baseline},
+            .width = line.width,
             .anchor = {alignment == ui::TextAlignment::leading  ? left
                        : alignment == ui::TextAlignment::center ? left + line.width / 2
                                                                 : left + line.width,
@@ -121,17 +179,55 @@ void Painter::paintBox(BoxIndex index, const TextBox& box, const Rect& frame) {
             .timer = box.timer,
             .setting = setting,
         };
-        if (style.tabularDigits) {
-            double x = left;
-            const auto cell = [&](std::string chars, double advance) {
-                run.cells.push_back({std::move(chars), x + advance * fontSize / 2});
-                x += advance * fontSize;
+        double pen = 0;
+        for (const Segment& segment : visualSegments(*box.shaped, line, box.ellipsis.get())) {
+            const ShapedText& source = *segment.source;
+            const double scale = fontSize / segment.run->face->unitsPerEm();
+            DrawText::Run out{
+                .face = segment.run->face,
+                .rightToLeft = segment.level % 2 == 1,
+                .text = source.text.substr(segment.begin, segment.end - segment.begin),
+                .x = pen,
             };
-            for (const auto& c : box.shaped->clusters)
-                if (c.begin >= line.begin && c.end <= line.end)
-                    cell(box.shaped->text.substr(c.begin, c.end - c.begin), c.advance);
-            if (line.ellipsis)
-                cell("\u2026", box.rules.ellipsisWidth);
+            std::optional<std::uint32_t> cell;
+            double cellStart = pen;
+            const auto closeCell = [&] {
+                if (cell && style.tabularDigits)
+                    run.cells.push_back({source.text.substr(*cell, clusterEnd(source, *cell) - *cell),
+                                         left + (cellStart + pen) / 2});
+            };
+            for (const ShapedText::Glyph& g : segment.run->glyphs) {
+                if (g.cluster < segment.begin || g.cluster >= segment.end)
+                    continue;
+                if (cell != g.cluster) {
+                    closeCell();
+                    cell = g.cluster;
+                    cellStart = pen;
+                }
+                out.glyphs.push_back({.id = g.id,
+                                      .x = pen + g.xOffset * scale,
+                                      .y = -g.yOffset * scale,
+                                      .cluster = g.cluster - segment.begin});
+                pen += g.advance * scale;
+            }
+            closeCell();
+            out.width = pen - out.x;
+            // Neighbours of one face and direction are one run: a line and its ellipsis, or pieces of
+            // one script that the shaper took apart.
+            if (!run.runs.empty() && run.runs.back().face == out.face
+                && run.runs.back().rightToLeft == out.rightToLeft) {
+                DrawText::Run& last = run.runs.back();
+                DrawText::Run& first = out.rightToLeft ? out : last; // the one that comes first in the text
+                DrawText::Run& second = out.rightToLeft ? last : out;
+                for (DrawText::Glyph& g : second.glyphs)
+                    g.cluster += static_cast<std::uint32_t>(first.text.size());
+                std::string joined = first.text + second.text;
+                last.glyphs.insert(last.glyphs.end(), out.glyphs.begin(), out.glyphs.end());
+                last.text = std::move(joined);
+                last.width += out.width;
+            } else {
+                run.runs.push_back(std::move(out));
+            }
         }
         out_.push_back(std::move(run));
     }

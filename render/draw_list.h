@@ -10,6 +10,7 @@
 #include "render/text_setting.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,15 @@ struct DrawShape {
     friend bool operator==(const DrawShape&, const DrawShape&) = default;
 };
 
-// One line of text, placed by its baseline.
+// One line of text as the layout set it: the glyphs HarfBuzz shaped, placed where they stand. Writers
+// draw these glyphs (or, where they keep texts as text, the runs' characters at the runs' places) and
+// never lay the text out again.
+//
+// Coordinates are in points. `origin` is the left end of the line on its baseline, from the canvas
+// origin; every run and glyph is placed from there: x to the right, y downwards. A writer that draws
+// glyphs draws, for each run, each glyph `id` of `run.face` at the size `fontSize`, at
+// (origin.x + glyph.x, origin.y + glyph.y): for instance cairo_show_glyphs with a cairo FreeType face
+// made from FT_New_Face(run.face->path(), run.face->index()).
 struct DrawText {
     enum class Anchor { start, middle, end };
     // A character's horizontal cell, for texts whose digits must keep their tabular width in writers
@@ -36,11 +45,31 @@ struct DrawText {
         double center; // in points from the canvas origin
         friend bool operator==(const Cell&, const Cell&) = default;
     };
-    std::string text;   // the characters shown, with "…" when the line was cut
-    FontWeight weight;  // controls the face
+    struct Glyph {
+        std::uint32_t id;      // the glyph's index in the run's face
+        double x;              // from the line's origin, pen position and offset together
+        double y;              // from the baseline, downwards
+        std::uint32_t cluster; // the byte offset in the run's `text` of the characters it draws
+        friend bool operator==(const Glyph&, const Glyph&) = default;
+    };
+    // Glyphs of one face and one direction.
+    struct Run {
+        const FontFace* face;      // lives as long as the process; names its file, index and id
+        bool rightToLeft;          // the run's characters read right to left
+        std::string text;          // the characters it draws, in logical order
+        double x;                  // its left edge, from the line's origin
+        double width;              // its advance
+        std::vector<Glyph> glyphs; // in visual order, left to right
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    std::string text;   // the line's characters in logical order, with "…" when the line was cut
+    FontWeight weight;  // controls the system font's face
     double fontSize;    // controls the size in points, after any scaling down
     bool tabularDigits; // controls digits of equal width
     Rgba color;
+    Point origin;                             // the left end of the line, on its baseline
+    double width;                             // the line's advance
+    std::vector<Run> runs;                    // in visual order, left to right
     Point anchor;                             // the baseline point the anchor names
     Anchor anchorKind;                        // controls whether `anchor` is the line's start, middle or end
     Rect box;                                 // the frame the layout gave the whole text

@@ -398,8 +398,8 @@ Layout layout(ResolvedView view, ProposedSize proposal) {
 }
 
 Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at,
-              const Environment& environment) {
-    return layout(resolveView(view, at, environment), proposal);
+              const Environment& environment, const TextMeasurer& measurer) {
+    return layout(resolveView(view, at, environment, measurer), proposal);
 }
 
 std::vector<BoxFrame> boxFrames(const Layout& layout) {

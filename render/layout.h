@@ -43,8 +43,11 @@ struct Layout {
 
 // Lays the view out: the root takes the size it chooses for `proposal` and sits at the origin.
 [[nodiscard]] Layout layout(ResolvedView view, ProposedSize proposal);
+// Texts are measured by `measurer`: the system measurer draws with the installed fonts, a fixed-advance
+// one (render/fixed_advance_measurer.h) lays out without any.
 [[nodiscard]] Layout layout(const ui::View& view, ProposedSize proposal, foundation::Date at,
-                            const Environment& environment = {});
+                            const Environment& environment = {},
+                            const TextMeasurer& measurer = systemTextMeasurer());
 
 // One box of a layout, for listings and tests: its name, its depth in the tree and its frame.
 struct BoxFrame {

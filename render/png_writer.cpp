@@ -70,7 +70,8 @@ std::string rasterizeSvg(std::string_view svg, Size size, double scale) {
 }
 
 std::string writePng(const Picture& picture, double scale) {
-    return rasterizeSvg(writeSvg(picture), picture.size, scale);
+    // The rasterizer reads no embedded faces; it finds the installed fonts by their family names.
+    return rasterizeSvg(writeSvg(picture, {.embedFaces = false}), picture.size, scale);
 }
 
 } // namespace tessary::render

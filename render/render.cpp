@@ -17,7 +17,9 @@ std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
 }
 
 std::string encodePicture(const Picture& picture, const EncodeOptions& options) {
-    return options.format == ImageFormat::png ? writePng(picture, options.pngScale) : writeSvg(picture);
+    return options.format == ImageFormat::png
+               ? writePng(picture, options.pngScale)
+               : writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
 }
 
 std::string renderPresentation(const ui::View& view, activity::Presentation presentation, foundation::Date at,

@@ -4,6 +4,7 @@
 #include "platform/foundation/date.h"
 #include "platform/ui/view.h"
 #include "render/display_environment.h"
+#include "render/font_usage.h"
 #include "render/presentation.h"
 #include "render/scene.h"
 
@@ -25,6 +26,8 @@ struct EncodeOptions {
     ImageFormat format = ImageFormat::svg; // controls SVG text or PNG bytes
     double pngScale = 3;                   // controls the pixels per point of a PNG
     DisplayEnvironment environment{};      // controls the phone and the settings the picture is drawn for
+    bool embedFaces = true;                // controls whether an SVG carries its faces (render/svg_writer.h)
+    FontUsage* usage = nullptr; // controls where an SVG without its faces adds the characters it shows
 };
 
 // The picture as an SVG document, or as a PNG rasterized from that document. Throws RenderError when

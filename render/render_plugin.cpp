@@ -46,6 +46,10 @@ bool deflateEntry(std::string_view bytes, std::string& out, std::string& error) 
     return guarded(out, error, [&] { return deflateBytes(bytes); });
 }
 
+bool fontFacesEntry(const FontUsage& usage, std::string& out, std::string& error) {
+    return guarded(out, error, [&] { return fontFaceRules(usage); });
+}
+
 constexpr PluginApi api{
     .version = pluginApiVersion,
     .renderPresentation = presentationEntry,
@@ -53,6 +57,7 @@ constexpr PluginApi api{
     .renderCompactIsland = compactEntry,
     .renderScene = sceneEntry,
     .deflate = deflateEntry,
+    .fontFaceRules = fontFacesEntry,
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/activity/activity_configuration.h"
 #include "platform/foundation/date.h"
 #include "platform/ui/view.h"
+#include "render/font_usage.h"
 #include "render/presentation.h"
 #include "render/render.h"
 
@@ -29,7 +30,7 @@
 namespace tessary::render {
 
 // Raised whenever a member of PluginApi changes.
-inline constexpr int pluginApiVersion = 3;
+inline constexpr int pluginApiVersion = 4;
 
 struct PluginApi {
     int version; // pluginApiVersion of the module
@@ -51,6 +52,9 @@ struct PluginApi {
                         std::string& error);
     // `bytes` in the zlib format (render/deflate.h: deflateBytes).
     bool (*deflate)(std::string_view bytes, std::string& out, std::string& error);
+    // The @font-face rules that embed, once each, the faces that SVGs written with
+    // `EncodeOptions{.embedFaces = false, .usage = &usage}` name (render/font_usage.h: fontFaceRules).
+    bool (*fontFaceRules)(const FontUsage& usage, std::string& out, std::string& error);
 };
 
 // The module's one exported symbol: the API when `version` is the module's pluginApiVersion, else null.

@@ -2,7 +2,7 @@
 #include "platform/ui/timer_text.h"
 #include "render/box.h"
 #include "render/svg_asset.h"
-#include "render/text_shaper.h"
+#include "render/text_measurer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,8 @@ double length(double value) {
 
 class Resolver {
 public:
-    Resolver(foundation::Date at, ResolvedView& out) : at_(at), out_(out) {}
+    Resolver(foundation::Date at, const TextMeasurer& measurer, ResolvedView& out)
+        : at_(at), measurer_(measurer), out_(out) {}
 
     BoxIndex resolve(const ui::View& view, const Environment& env) {
         return std::visit([&](const auto& node) { return resolveNode(node, env); }, view.node().value);
@@ -73,13 +74,23 @@ private:
             },
             node.content);
         const TextStyle style = textStyle(env.font, env.monospacedDigit, env.textSize);
-        TextShaper& shaper = TextShaper::shared();
+        TextRequest request{
+            .weight = style.weight, .tabularDigits = style.tabularDigits, .direction = env.layoutDirection};
+        auto ellipsis = measurer_.shape("\u2026", request);
+        if (env.lineLimit) {
+            // No line is wider than the widest canvas: a text with a line limit needs no more than
+            // that many such lines at its smallest size.
+            const double lines = *env.lineLimit;
+            request.enoughEms = lines * widestLine / (style.pointSize * env.minimumScaleFactor);
+            request.enoughLines = static_cast<std::size_t>(*env.lineLimit);
+        }
         return add(Box{TextBox{
-            .shaped = shaper.shape(style.weight, style.tabularDigits, text),
+            .shaped = measurer_.shape(text, request),
+            .ellipsis = ellipsis,
             .rules = {.style = style,
                       .lineLimit = env.lineLimit,
                       .minimumScaleFactor = env.minimumScaleFactor,
-                      .ellipsisWidth = shaper.ellipsisWidth(style.weight)},
+                      .ellipsisWidth = ellipsis->width},
             .color = foreground(env),
             .alignment = env.textAlignment,
             .timer = timer,
@@ -285,11 +296,14 @@ private:
     }
 
     foundation::Date at_;
+    const TextMeasurer& measurer_;
     ResolvedView& out_;
 };
 
 std::string quotedText(std::string_view text) {
-    constexpr std::size_t most = 24;
+    std::size_t most = std::min<std::size_t>(24, text.size());
+    while (most < text.size() && (static_cast<unsigned char>(text[most]) & 0xC0) == 0x80)
+        --most; // whole characters only
     std::string shown(text.substr(0, most));
     if (text.size() > most)
         shown += "\u2026";
@@ -319,9 +333,10 @@ Environment rootEnvironment(const DisplayEnvironment& display, Appearance appear
     };
 }
 
-ResolvedView resolveView(const ui::View& view, foundation::Date at, const Environment& environment) {
+ResolvedView resolveView(const ui::View& view, foundation::Date at, const Environment& environment,
+                         const TextMeasurer& measurer) {
     ResolvedView out{.layoutDirection = environment.layoutDirection};
-    Resolver(at, out).resolve(view, environment);
+    Resolver(at, measurer, out).resolve(view, environment);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "render/svg_writer.h"
 
+#include "render/font_subset.h"
 #include "render/svg_asset.h"
+#include "render/text_setting.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +12,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <vector>
 #include <xxhash.h>
 
 namespace tessary::render {
@@ -188,9 +192,48 @@ const PreparedAsset* preparedAsset(std::string_view svg) {
     return it->second ? &*it->second : nullptr;
 }
 
+using Decoded = std::vector<char32_t>;
+
+// The characters of well-formed UTF-8; anything else is left out.
+Decoded decodeCharacters(std::string_view text) {
+    Decoded out;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = byte(i);
+        const int length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// A family name from a font file, safe inside an attribute and a CSS list.
+std::string plainFamily(std::string_view family) {
+    std::string out;
+    for (const char c : family)
+        if (c != '\'' && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&' && c != ',' && c != ';')
+            out += c;
+    return out;
+}
+
+// The family of a face embedded in one document: the document's id prefix and the face's id.
+std::string documentFamily(std::string_view faceId) {
+    return std::string(1, idMark) + '-' + std::string(faceId);
+}
+
 class SvgWriter {
 public:
-    explicit SvgWriter(std::string& out) : out_(out) {}
+    SvgWriter(std::string& out, const SvgOptions& options, FontUsage& usage)
+        : out_(out), options_(options), usage_(usage) {}
 
     void write(const DrawShape& shape) {
         const bool stroke = shape.strokeWidth.has_value();
@@ -210,15 +253,20 @@ public:
     }
 
     void write(const DrawText& text) {
+        for (const DrawText::Run& run : text.runs)
+            note(run, text.timer.has_value());
+        const bool plain = text.runs.size() <= 1 && (text.runs.empty() || !text.runs.front().rightToLeft);
         out_ += "<text x=\"";
-        appendNumber(out_, text.anchor.x);
+        appendNumber(out_, plain || !text.cells.empty() ? text.anchor.x : text.origin.x);
         out_ += "\" y=\"";
         appendNumber(out_, text.anchor.y);
-        out_ += "\" font-family=\"Inter\" font-size=\"";
+        out_ += "\" font-family=\"";
+        appendFamily(text.runs.empty() ? FontFace::system(text.weight) : *text.runs.front().face);
+        out_ += "\" font-size=\"";
         appendNumber(out_, text.fontSize);
         out_ += text.weight == FontWeight::semibold ? "\" font-weight=\"600\"" : "\" font-weight=\"400\"";
         appendPaint(out_, "fill", text.color);
-        if (text.anchorKind != DrawText::Anchor::start)
+        if (plain && text.anchorKind != DrawText::Anchor::start)
             out_ += text.anchorKind == DrawText::Anchor::middle ? " text-anchor=\"middle\""
                                                                 : " text-anchor=\"end\"";
         if (text.tabularDigits)
@@ -235,14 +283,27 @@ public:
         if (text.timer)
             appendTimer(*text.timer, text.setting);
         out_ += '>';
-        if (text.cells.empty()) {
-            out_ += escapeXml(text.text);
-        } else {
+        if (!text.cells.empty()) {
             for (const auto& cell : text.cells) {
                 out_ += "<tspan x=\"";
                 appendNumber(out_, cell.center);
                 out_ += "\" text-anchor=\"middle\">";
                 out_ += escapeXml(cell.text);
+                out_ += "</tspan>";
+            }
+        } else if (plain) {
+            out_ += escapeXml(text.text);
+        } else {
+            // Each run at its own place, in its own direction, so that no renderer reorders the line
+            // again; anchored at its middle, which means the same in either direction.
+            for (const DrawText::Run& run : text.runs) {
+                out_ += "<tspan x=\"";
+                appendNumber(out_, text.origin.x + run.x + run.width / 2);
+                out_ += "\" text-anchor=\"middle\" font-family=\"";
+                appendFamily(*run.face);
+                out_ += run.rightToLeft ? "\" direction=\"rtl\"" : "\" direction=\"ltr\"";
+                out_ += " unicode-bidi=\"bidi-override\">";
+                out_ += escapeXml(run.text);
                 out_ += "</tspan>";
             }
         }
@@ -431,18 +492,54 @@ private:
         out_ += '"';
     }
 
+    // The characters and glyphs a run shows, for the faces' subsets; a timer's text will show every
+    // digit.
+    void note(const DrawText::Run& run, bool timer) {
+        if (run.face->path().empty())
+            return;
+        FontUsage::Face& face = usage_.of(*run.face);
+        const Decoded chars = decodeCharacters(run.text);
+        face.characters.insert(chars.begin(), chars.end());
+        if (timer)
+            for (const std::string_view c : timerCharacters())
+                for (const char32_t cp : decodeCharacters(c))
+                    face.characters.insert(cp);
+        for (const DrawText::Glyph& glyph : run.glyphs)
+            face.glyphs.insert(glyph.id);
+    }
+
+    // The face's embedded family first, then its own family name for a renderer that has the font.
+    void appendFamily(const FontFace& face) {
+        if (face.path().empty()) {
+            out_ += plainFamily(face.family());
+            return;
+        }
+        out_ += '\'';
+        out_ += options_.embedFaces ? documentFamily(face.id()) : pageFamily(face.id());
+        out_ += "', ";
+        out_ += plainFamily(face.family());
+    }
+
     std::string& out_;
+    const SvgOptions& options_;
+    FontUsage& usage_;
     int serial_ = 0;
 };
 
 } // namespace
 
-std::string writeSvg(const Picture& picture) {
+std::string writeSvg(const Picture& picture, const SvgOptions& options) {
     std::string body;
     body.reserve(4096);
-    SvgWriter writer(body);
+    FontUsage usage;
+    SvgWriter writer(body, options, usage);
     for (const DrawCommand& command : picture.commands)
         std::visit([&](const auto& c) { writer.write(c); }, command);
+    std::string style;
+    if (options.embedFaces && !usage.faces.empty())
+        style = "<style>\n" + fontFaceRules(usage, documentFamily) + "</style>\n";
+    if (!options.embedFaces && options.usage)
+        options.usage->merge(usage);
 
     char prefix[20];
     const std::uint64_t hash = XXH3_64bits(body.data(), body.size());
@@ -450,7 +547,7 @@ std::string writeSvg(const Picture& picture) {
     const std::string_view id(prefix, end);
 
     std::string out;
-    out.reserve(body.size() + 512);
+    out.reserve(body.size() + style.size() + 512);
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
     appendNumber(out, picture.size.width);
     out += "\" height=\"";
@@ -460,14 +557,17 @@ std::string writeSvg(const Picture& picture) {
     out += ' ';
     appendNumber(out, picture.size.height);
     out += "\">\n";
-    std::size_t from = 0;
-    for (std::size_t mark = body.find(idMark); mark != std::string::npos; mark = body.find(idMark, from)) {
-        out.append(body, from, mark - from);
-        out += 't';
-        out += id;
-        from = mark + 1;
+    for (const std::string* part : {&style, &body}) {
+        std::size_t from = 0;
+        for (std::size_t mark = part->find(idMark); mark != std::string::npos;
+             mark = part->find(idMark, from)) {
+            out.append(*part, from, mark - from);
+            out += 't';
+            out += id;
+            from = mark + 1;
+        }
+        out.append(*part, from);
     }
-    out.append(body, from);
     out += "</svg>\n";
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/draw_list.h"
+#include "render/font_usage.h"
 #include "render/xml_escape.h"
 
 #include <string>
@@ -28,6 +29,20 @@ namespace tessary::render {
 // JavaScript's Number() reads it back
 // ("Infinity", "-Infinity" and "NaN" included). Digits of equal width are kept by placing every
 // character in its cell as well as by the CSS font-variant-numeric, which not every rasterizer follows.
-[[nodiscard]] std::string writeSvg(const Picture& picture);
+//
+// Texts stay texts (selectable and searchable): a line of one left-to-right run is one <text> anchored as
+// the layout aligned it; a line of several runs, or a right-to-left one, holds a <tspan> per run in
+// visual order, each centred where the layout placed it, in its own direction with bidi-override, so
+// that no renderer reorders it again. Every face a text uses is named first by an embedded family: by
+// default the document carries, in its <style>, a subset of each face (the characters and glyphs it
+// shows, every digit for a timer) as an @font-face of the family "t<id>-<face id>", so that it looks the
+// same on a computer without the fonts. A page that holds many pictures writes them with
+// `embedFaces = false`: they then name the family pageFamily(face id) and add what they show to
+// `usage`, and the page embeds each face once with fontFaceRules(usage) (render/font_usage.h).
+struct SvgOptions {
+    bool embedFaces = true;     // controls whether the document carries a subset of every face it uses
+    FontUsage* usage = nullptr; // controls where a document without its faces adds what it shows
+};
+[[nodiscard]] std::string writeSvg(const Picture& picture, const SvgOptions& options = {});
 
 } // namespace tessary::render

@@ -97,6 +97,10 @@ double emWidth(std::optional<double> width, double pointSize, double scale) {
 }
 
 bool fits(const ShapedText& shaped, const TextLayoutRules& rules, ProposedSize proposal, double scale) {
+    // Only the start of a longer text was shaped: enough for the lines any proposal can show, so the
+    // rest never fits.
+    if (!shaped.complete)
+        return false;
     const std::size_t maxLines = linesThatFit(rules, proposal.height, scale);
     return wrap(shaped, emWidth(proposal.width, rules.style.pointSize, scale), maxLines).size() <= maxLines;
 }
@@ -145,8 +149,8 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules, Pr
     std::vector<EmLine> lines = wrap(shaped, maxWidth, maxLines);
 
     TextLayout layout{.scale = scale};
-    const bool cut = lines.size() > maxLines;
-    if (cut)
+    const bool cut = lines.size() > maxLines || !shaped.complete;
+    if (lines.size() > maxLines)
         lines.resize(maxLines);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         EmLine line = lines[index];
@@ -157,13 +161,23 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules, Pr
             const double room = maxWidth - rules.ellipsisWidth;
             double width = 0, shown = 0;
             std::size_t last = line.first;
+            // A cut between two joined letters (inside an Arabic word) would change the forms of both,
+            // so it moves back to a place between letters that do not join, when the line has one: the
+            // glyphs shown are then those of the text as cut.
+            std::size_t lastAnywhere = line.first;
+            double shownAnywhere = 0;
             for (std::size_t i = line.first; i < clusters.size() && !clusters[i].newline; ++i) {
                 width += clusters[i].advance;
                 if (width > room + slack)
                     break;
-                if (!clusters[i].space)
+                if (clusters[i].space)
+                    continue;
+                lastAnywhere = i + 1, shownAnywhere = width;
+                if (i + 1 >= clusters.size() || !clusters[i + 1].joined)
                     last = i + 1, shown = width;
             }
+            if (last == line.first)
+                last = lastAnywhere, shown = shownAnywhere;
             line.last = last;
             line.width = shown;
             ellipsis = rules.ellipsisWidth <= maxWidth + slack;

@@ -11,6 +11,10 @@
 
 namespace tessary::render {
 
+// The widest line any picture shows, in points: wider than every canvas. Texts with a line limit are
+// shaped only as far as such lines can reach.
+inline constexpr double widestLine = 1024;
+
 // How a text is set in the space it is offered.
 struct TextLayoutRules {
     TextStyle style;               // controls face, size, line height and digit style
@@ -42,7 +46,8 @@ struct TextLayout {
 // when the word alone is too wide); the lines are at most the line limit and as many as the proposed
 // height holds (at least one); a text that would need more lines is first shrunk, by no more than the
 // minimum scale factor, and only then cut after the last line that fits, with a trailing ellipsis.
-// An absent proposal is the text's ideal size: one line per paragraph.
+// An absent proposal is the text's ideal size: one line per paragraph. A text of which only the start
+// was shaped (ShapedText::complete false) is always cut, at the latest after its shaped start.
 [[nodiscard]] TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
                                     ProposedSize proposal);
 

@@ -31,12 +31,14 @@ TextSetting textSetting(const Layout& layout, BoxIndex index, Point origin, Poin
         setting.grows.x = 1 - (placement.fixed.x + placement.elastic.x * (1 - rootGrows.x));
     auto& shaper = TextShaper::shared();
     for (const std::string_view character : timerCharacters())
-        setting.advances.emplace_back(character,
-                                      shaper.shape(style.weight, style.tabularDigits, character)->width);
+        setting.advances.emplace_back(
+            character,
+            shaper.shape(character, {.weight = style.weight, .tabularDigits = style.tabularDigits})->width);
     for (const auto& [first, alone] : setting.advances) {
         for (const std::string_view second : timerCharacters()) {
             const std::string pair = first + std::string(second);
-            const auto shaped = shaper.shape(style.weight, style.tabularDigits, pair);
+            const auto shaped =
+                shaper.shape(pair, {.weight = style.weight, .tabularDigits = style.tabularDigits});
             if (shaped->clusters.size() == 2 && shaped->clusters[0].advance != alone)
                 setting.kerning.emplace_back(pair, shaped->clusters[0].advance - alone);
         }

@@ -98,7 +98,16 @@ try {
     texts.flatMap((text) => {
       const [x, , width] = text.dataset.box.split(' ').map(Number);
       const length = text.getComputedTextLength();
-      const bounds = text.getBBox();
+      // The characters' advances, not their ink: a glyph's ink may overhang its advance by design
+      // (an Arabic alef with hamza, an emoji), as it does on the phone.
+      let left = Infinity, right = -Infinity;
+      for (let i = 0; i < text.getNumberOfChars(); i++) {
+        for (const point of [text.getStartPositionOfChar(i), text.getEndPositionOfChar(i)]) {
+          left = Math.min(left, point.x);
+          right = Math.max(right, point.x);
+        }
+      }
+      const bounds = { x: left, width: right - left };
       const where = `${text.closest('section').querySelector('h2').textContent} "${text.textContent}"`;
       if (length > width + slack) return [`${where}: ${length.toFixed(2)} pt long in a box ${width} pt wide`];
       if (bounds.x < x - slack || bounds.x + bounds.width > x + width + slack)

@@ -18,7 +18,10 @@ inline const foundation::Date moment{787654321};
 [[nodiscard]] inline double textWidth(std::string_view text, const ui::Font& font = {},
                                       bool monospacedDigit = false) {
     const TextStyle style = textStyle(font, monospacedDigit);
-    return TextShaper::shared().shape(style.weight, style.tabularDigits, text)->width * style.pointSize;
+    return TextShaper::shared()
+               .shape(text, {.weight = style.weight, .tabularDigits = style.tabularDigits})
+               ->width
+           * style.pointSize;
 }
 
 // A box as a fixture lists it: name, depth and frame.

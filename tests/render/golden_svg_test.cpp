@@ -17,14 +17,15 @@ namespace {
 
 const foundation::Date started{787654321};
 
-recording::RecordingContext recordingContext(recording::Phase phase,
-                                             std::string noteName = "Lecture notes 12/3") {
+recording::RecordingContext
+recordingContext(recording::Phase phase, std::string noteName = "Lecture notes 12/3",
+                 std::string statusText = "Recording in the lecture hall, second row") {
     return {
         .attributes = {.noteName = foundation::UnicodeString(std::move(noteName)),
                        .noteID = "7F3A9C2E-5B1D-4E8F-A6C4-2D9B0E1F3A57"},
         .state = {.phase = phase,
                   .startedAt = started,
-                  .statusText = "Recording in the lecture hall, second row",
+                  .statusText = foundation::UnicodeString(std::move(statusText)),
                   .stopTitle = "Stop"},
     };
 }
@@ -138,6 +139,19 @@ TEST(GoldenSvgs, PresentationsDrawAsRecorded) {
         {"recording-script-name-lockScreen",
          lockScreen<RecordingLiveActivity>(recordingContext(Phase::interrupted, "<script>alert(1)</script>"),
                                            5)},
+        {"recording-arabic-lockScreen",
+         lockScreen<RecordingLiveActivity>(
+             recordingContext(Phase::recording, "محاضرة الفيزياء ١٢",
+                              "جارٍ التسجيل في قاعة المحاضرات الكبرى، الصف الثاني بجانب النافذة"),
+             65)},
+        {"recording-japanese-expanded",
+         expanded<RecordingLiveActivity>(recordingContext(Phase::recording, "卒業論文の第三章を書く時間です"),
+                                         65)},
+        {"recording-emoji-lockScreen",
+         lockScreen<RecordingLiveActivity>(
+             recordingContext(Phase::recording, "Team sync 🎙️🚀",
+                              "Recording in room 4B 👩🏽‍💻 with the 🇯🇵 team"),
+             65)},
         {"recording-recording-expanded",
          expanded<RecordingLiveActivity>(recordingContext(Phase::recording), 3725)},
         {"recording-stopped-minimal", minimal<RecordingLiveActivity>(recordingContext(Phase::stopped), 60)},
@@ -178,7 +192,8 @@ TEST(GoldenSvgs, PresentationsDrawAsRecorded) {
         std::getenv("TESSARY_UPDATE_GOLDEN") && std::string(std::getenv("TESSARY_UPDATE_GOLDEN")) == "1";
     for (const auto& c : cases) {
         const std::string path = std::string(TESSARY_SOURCE_DIR) + "/tests/render/golden/" + c.name + ".svg";
-        const std::string svg = writeSvg(c.picture());
+        // Without the faces' subsets, whose bytes follow the font files (SvgWriter's tests cover them).
+        const std::string svg = writeSvg(c.picture(), {.embedFaces = false});
         if (update) {
             std::ofstream(path, std::ios::binary) << svg;
             continue;

@@ -19,7 +19,7 @@ TextLayoutRules rules(const ui::Font& font, std::optional<int> lineLimit, double
     return {.style = style,
             .lineLimit = lineLimit,
             .minimumScaleFactor = minimumScaleFactor,
-            .ellipsisWidth = TextShaper::shared().ellipsisWidth(style.weight)};
+            .ellipsisWidth = TextShaper::shared().shape("\u2026", {.weight = style.weight})->width};
 }
 
 std::vector<std::string> shownLines(const ShapedText& shaped, const TextLayout& laid) {
@@ -32,7 +32,8 @@ std::vector<std::string> shownLines(const ShapedText& shaped, const TextLayout& 
 // The width in points that holds `shown` (a prefix of `text`, as the text's own shaping measures it),
 // an ellipsis when asked, and a third of the next character: room for exactly that much.
 double roomFor(std::string_view text, std::string_view shown, bool ellipsis) {
-    const auto shaped = TextShaper::shared().shape(FontWeight::regular, false, text);
+    const auto shaped =
+        TextShaper::shared().shape(text, {.weight = FontWeight::regular, .tabularDigits = false});
     double width = 0, next = 0;
     for (const auto& c : shaped->clusters) {
         if (c.end <= shown.size())
@@ -41,7 +42,7 @@ double roomFor(std::string_view text, std::string_view shown, bool ellipsis) {
             next = c.advance;
     }
     if (ellipsis)
-        width += TextShaper::shared().ellipsisWidth(FontWeight::regular);
+        width += TextShaper::shared().shape("\u2026", {.weight = FontWeight::regular})->width;
     return (width + next / 3) * 17;
 }
 
@@ -120,7 +121,8 @@ TEST(TextLayout, BreaksShrinksAndCutsAsTheToolkitDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto shaped = TextShaper::shared().shape(FontWeight::regular, false, c.text);
+        const auto shaped =
+            TextShaper::shared().shape(c.text, {.weight = FontWeight::regular, .tabularDigits = false});
         const TextLayout laid = layoutText(*shaped, rules({}, c.lineLimit, c.minimumScaleFactor), c.proposal);
         EXPECT_EQ(shownLines(*shaped, laid), c.lines);
         EXPECT_NEAR(laid.scale, c.scale, 1e-3);
@@ -133,8 +135,8 @@ TEST(TextLayout, BreaksShrinksAndCutsAsTheToolkitDoes) {
 
 TEST(TextLayout, OfferedItsOwnSizeKeepsItsLines) {
     // Placement offers a text exactly the size it chose; the lines must not change.
-    const auto shaped =
-        TextShaper::shared().shape(FontWeight::regular, false, "Recording in the lecture hall, second row");
+    const auto shaped = TextShaper::shared().shape("Recording in the lecture hall, second row",
+                                                   {.weight = FontWeight::regular, .tabularDigits = false});
     for (const double width : {60.0, 97.5, 140.0, 1000.0}) {
         for (const double minimum : {1.0, 0.6}) {
             const auto r = rules(ui::Font::caption, 2, minimum);
@@ -149,26 +151,31 @@ TEST(TextLayout, OfferedItsOwnSizeKeepsItsLines) {
 TEST(TextShaping, TabularDigitsHaveEqualWidths) {
     auto& shaper = TextShaper::shared();
     const auto width = [&](std::string_view text, bool tabular) {
-        return shaper.shape(FontWeight::semibold, tabular, text)->width;
+        return shaper.shape(text, {.weight = FontWeight::semibold, .tabularDigits = tabular})->width;
     };
     EXPECT_NE(width("1111", false), width("0000", false));
     EXPECT_DOUBLE_EQ(width("1111", true), width("0000", true));
     EXPECT_DOUBLE_EQ(width("Tea", true), width("Tea", false));
-    EXPECT_GT(width("Tea", false), shaper.shape(FontWeight::regular, false, "Tea")->width);
+    EXPECT_GT(width("Tea", false),
+              shaper.shape("Tea", {.weight = FontWeight::regular, .tabularDigits = false})->width);
 }
 
 TEST(TextShaping, CacheAnswersTheSameShapingAgain) {
     auto& shaper = TextShaper::shared();
-    const auto first = shaper.shape(FontWeight::regular, false, "cached once");
-    EXPECT_EQ(shaper.shape(FontWeight::regular, false, "cached once").get(), first.get());
-    EXPECT_NE(shaper.shape(FontWeight::regular, true, "cached once").get(), first.get());
-    EXPECT_NE(shaper.shape(FontWeight::semibold, false, "cached once").get(), first.get());
+    const auto first = shaper.shape("cached once", {.weight = FontWeight::regular, .tabularDigits = false});
+    EXPECT_EQ(shaper.shape("cached once", {.weight = FontWeight::regular, .tabularDigits = false}).get(),
+              first.get());
+    EXPECT_NE(shaper.shape("cached once", {.weight = FontWeight::regular, .tabularDigits = true}).get(),
+              first.get());
+    EXPECT_NE(shaper.shape("cached once", {.weight = FontWeight::semibold, .tabularDigits = false}).get(),
+              first.get());
 }
 
 TEST(TextShaping, ClustersCoverTheTextInOrder) {
     for (const std::string text :
          {"Tea \u2014 ready", "e\u0301t\u00e9", "\xff\xfe broken", "\u05e9\u05dc\u05d5\u05dd abc"}) {
-        const ShapedText shaped = TextShaper::shapeUncached(FontWeight::regular, false, text);
+        const ShapedText shaped =
+            TextShaper::shapeUncached(text, {.weight = FontWeight::regular, .tabularDigits = false});
         ASSERT_FALSE(shaped.clusters.empty()) << text;
         EXPECT_EQ(shaped.clusters.front().begin, 0u) << text;
         EXPECT_EQ(shaped.clusters.back().end, text.size()) << text;

@@ -39,7 +39,8 @@ struct SetAgain {
 };
 SetAgain setAgain(const TextSetting& setting, std::string_view text) {
     const TextStyle& style = setting.rules.style;
-    const auto shaped = TextShaper::shared().shape(style.weight, style.tabularDigits, text);
+    const auto shaped =
+        TextShaper::shared().shape(text, {.weight = style.weight, .tabularDigits = style.tabularDigits});
     const TextLayout sized = layoutText(*shaped, setting.rules, setting.offered);
     const TextLayout set = layoutText(*shaped, setting.rules, {sized.size.width, sized.size.height});
     const Rect& was = setting.frame;
@@ -158,7 +159,8 @@ TEST(TextSetting, TimerTextsMeasureAsTheirCharactersWithTheirPairs) {
                  {"9:59", "10:00", "59:59", "1:00:00", "47:11:28", "1777:07", "—"}) {
                 SCOPED_TRACE(std::string(text) + (tabular ? " tabular " : " ")
                              + std::to_string(style.pointSize));
-                const ShapedText shaped = TextShaper::shapeUncached(style.weight, tabular, text);
+                const ShapedText shaped =
+                    TextShaper::shapeUncached(text, {.weight = style.weight, .tabularDigits = tabular});
                 for (std::size_t i = 0; i < shaped.clusters.size(); ++i) {
                     const auto& c = shaped.clusters[i];
                     const std::string character(text.substr(c.begin, c.end - c.begin));
