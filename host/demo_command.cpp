@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace tessary::host {
 namespace {
@@ -94,11 +95,35 @@ GallerySection section(const render::PluginApi& api, const activity::TupleWidget
     return section;
 }
 
+// Writes the page beside its place and moves it there whole, so that a reader never finds half a page
+// and a failed write leaves the previous page as it was.
 void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    if (!file.flush())
+    fs::path partial = path;
+    partial += ".partial-" + std::to_string(::getpid());
+    {
+        std::ofstream file(partial, std::ios::binary);
+        file << bytes;
+        if (!file.flush()) {
+            std::error_code ignored;
+            fs::remove(partial, ignored);
+            throw std::runtime_error("cannot write " + path.string());
+        }
+    }
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error) {
+        fs::remove(partial, error);
         throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+// The line at the top of the page: the moment every example is drawn at, or how each one's is found.
+std::string momentLine(const std::string& at) {
+    const auto fromZero = parseMoment(at, foundation::Date(0));
+    const auto fromDay = parseMoment(at, foundation::Date(86400));
+    if (fromZero && fromDay && *fromZero != *fromDay)
+        return "Drawn at each example's start " + at + " (--at " + at + ")";
+    return "Drawn at " + (fromZero ? fromZero->iso8601() : at) + " (--at " + at + ")";
 }
 
 int demo(const DemoOptions& options) {
@@ -128,7 +153,7 @@ int demo(const DemoOptions& options) {
 
     fs::create_directories(options.output);
     const auto page = fs::path(options.output) / "index.html";
-    writeFile(page, galleryPage({.sections = std::move(sections)}));
+    writeFile(page, galleryPage({.moment = momentLine(options.at), .sections = std::move(sections)}));
     std::cout << page.string() << '\n';
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "host/gallery_page.h"
 
 #include "host/gallery_files.h"
+#include "platform/foundation/date.h"
 #include "platform/foundation/json_writer.h"
 
 namespace tessary::host {
@@ -10,6 +11,8 @@ constexpr std::string_view pageStart = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="color-scheme" content="light dark">
 <title>Tessary live activities</title>
 )";
 
@@ -17,6 +20,10 @@ constexpr std::string_view intro = R"(<h1>Tessary live activities</h1>
 <p class="intro">Every example in every presentation. Timer texts keep ticking as they would on a phone
 between updates, starting from the moment each example was drawn at.</p>
 )";
+
+std::string iso8601(double referenceSeconds) {
+    return foundation::Date(referenceSeconds).iso8601();
+}
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -56,6 +63,8 @@ void appendSection(std::string& page, const GallerySection& section, std::size_t
     } else {
         if (!section.label.empty())
             page += "<p class=\"label\">" + escapeHtml(section.label) + "</p>\n";
+        page +=
+            "<p class=\"moment\">drawn at <time>" + escapeHtml(iso8601(section.renderedAt)) + "</time></p>\n";
         page += "<div class=\"pictures\">\n";
         for (const auto& picture : section.pictures) {
             page += "<figure>\n";
@@ -126,8 +135,11 @@ std::string galleryPage(const GalleryPage& page) {
     for (const auto& [name, content] : galleryFiles())
         if (endsWith(name, ".css"))
             html.append(content);
-    html += "</style>\n</head>\n<body>\n";
+    html += "</style>\n</head>\n<body>\n<header>\n";
     html += intro;
+    if (!page.moment.empty())
+        html += "<p class=\"moment\">" + escapeHtml(page.moment) + "</p>\n";
+    html += "</header>\n";
     html += "<main>\n";
     for (std::size_t index = 0; index < page.sections.size(); ++index)
         appendSection(html, page.sections[index], index);

@@ -32,11 +32,13 @@ struct GallerySection {
 
 // The whole page.
 struct GalleryPage {
+    std::string moment; // controls the line at the top that says which moment the pictures show
     std::vector<GallerySection> sections;
     std::vector<GalleryData> data; // controls extra members of the page's data for the scripts
 };
 
-// One self-contained HTML page with a section per example: the page's style sheets and scripts
+// One self-contained HTML page for phones and computers, light or dark as the reader's system is, with a
+// section per example that says the moment its pictures show: the page's style sheets and scripts
 // (host/gallery/) inline, and its data as JSON in <script type="application/json" id="gallery-data">:
 // {"sections":[{"name","renderedAt"|"error", ...section data}], ...page data}. Its scripts keep every
 // timer text ticking from the moment its section was drawn at.

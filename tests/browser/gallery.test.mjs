@@ -1,8 +1,12 @@
 // Opens the demo gallery in headless Chromium and checks what a person would see: one section per
-// example, running timer texts that tick, paused ones that stand still, and no text wider than its box.
+// example; running timer texts that tick and paused ones that stand still; a ticked readout that is the
+// picture `render` draws at that moment (same size, same place) when it gains a digit; the page's
+// timer-text rules on the host's own table of cases; no text wider than its box; no sideways scroll on a
+// phone; a dark page in dark mode with the pictures unchanged; the moment drawn said at the top; and an
+// example that fails shown in its error box while the others are still drawn.
 //
 //   node tests/browser/gallery.test.mjs [path/to/tessary-live-activity]
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,16 +21,170 @@ const runningExamples = ['clock-pomodoro-running.json', 'recording-recording.jso
 // ... these stand still at their pause, and this timer, which ended at 5 min, stays at zero.
 const stillExamples = ['clock-paused-with-paused-at.json', 'recording-recording-clock-stopped.json',
   'clock-timer-running.json'];
+// Timers that can gain or lose a digit: their readouts are checked against `render` on either side of
+// the turn to ten minutes and to an hour, in every picture.
+const turningExamples = ['clock-stopwatch-running.json', 'recording-recording.json', 'clock-pomodoro-running.json'];
+// The pictures of a section, in order, and the files `render --format svg -o FOLDER` writes for them.
+const pictureFiles = ['lockScreen.svg', 'expanded.svg', 'compact.svg', 'minimal.svg'];
+const phoneWidth = 390;
 
 const failures = [];
 const fail = (message) => failures.push(message);
 
 const guard = setTimeout(() => {
-  console.error('gallery browser test: FAIL: took longer than 50 s');
+  console.error('gallery browser test: FAIL: took longer than 80 s');
   process.exit(1);
-}, 50_000);
+}, 80_000);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-gallery-'));
+
+// The timer texts of an SVG document as `render` wrote them: per picture, each timer's font size and
+// characters, each with its cell's centre and baseline. A text set on several lines is one timer.
+function renderedTimers(svg) {
+  const timers = [];
+  const textPattern = /<text ([^>]*data-timer-start[^>]*)>(.*?)<\/text>/gs;
+  for (const [, attributes, body] of svg.matchAll(textPattern)) {
+    const attribute = (name) => attributes.match(new RegExp(`(?:^| )${name}="([^"]*)"`))?.[1];
+    const y = Number(attribute('y'));
+    const cells = [...body.matchAll(/<tspan x="([^"]*)"[^>]*>([^<]*)<\/tspan>/g)]
+      .map(([, x, character]) => ({ character: unescape(character), x: Number(x), y }));
+    const key = ['data-timer-start', 'data-timer-end', 'data-timer-frame'].map(attribute).join('|');
+    const same = timers.find((t) => t.key === key);
+    if (same) same.cells.push(...cells);
+    else timers.push({ key, fontSize: Number(attribute('font-size')), cells, tabular: cells.length > 0 });
+  }
+  return timers;
+}
+const unescape = (text) => text.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
+  .replace(/&#39;/g, "'").replace(/&amp;/g, '&');
+
+// The same, read from the page: every picture of the section named `name`.
+const pageTimers = (page, name) => page.evaluate((name) => {
+  const section = gallery.sections.find((s) => s.data.name === name);
+  return [...section.element.querySelectorAll('figure > svg')].map((svg) => {
+    const timers = [];
+    for (const text of svg.querySelectorAll('text[data-timer-start]')) {
+      const key = [text.dataset.timerStart, text.dataset.timerEnd, text.dataset.timerFrame].join('|');
+      const y = Number(text.getAttribute('y'));
+      const cells = [...text.querySelectorAll('tspan')].map((tspan) => ({
+        character: tspan.textContent,
+        x: Number(tspan.getAttribute('x')),
+        y: tspan.hasAttribute('y') ? Number(tspan.getAttribute('y')) : y,
+      }));
+      const same = timers.find((t) => t.key === key);
+      if (same) same.cells.push(...cells);
+      else timers.push({ key, fontSize: Number(text.getAttribute('font-size')), cells });
+    }
+    return timers;
+  });
+}, name);
+
+const setMoment = (page, name, moment) => page.evaluate(({ name, moment }) => {
+  gallery.setMoment(gallery.sections.find((s) => s.data.name === name), moment);
+}, { name, moment });
+
+// The moments on either side of each turn a timer's text takes in its range: to ten minutes and to an
+// hour (counting up, the text gains a digit; counting down, it loses one).
+function turnMoments(timer) {
+  const moments = [];
+  const lower = Number(timer.timerStart), upper = Math.max(lower, Number(timer.timerEnd));
+  for (const turn of [600, 3600]) {
+    if (upper - lower < turn) continue;
+    if (timer.timerCountsDown === 'true') moments.push([upper - turn, upper - turn + 1]);
+    else moments.push([lower + turn - 1, lower + turn]);
+  }
+  return moments;
+}
+
+// Rendered numbers carry three decimals.
+const near = (a, b) => Math.abs(a - b) <= 0.0015;
+
+async function checkTurns(page) {
+  for (const name of turningExamples) {
+    const timerAttributes = await page.evaluate((name) => {
+      const section = gallery.sections.find((s) => s.data.name === name);
+      const text = section?.element.querySelector('text[data-timer-start]');
+      return text ? { ...text.dataset } : null;
+    }, name);
+    if (!timerAttributes) {
+      fail(`${name}: no timer text to turn`);
+      continue;
+    }
+    const turns = turnMoments(timerAttributes);
+    if (!turns.length) fail(`${name}: its timer never shows ten minutes`);
+    for (const [before, after] of turns) {
+      const sizes = [];
+      for (const moment of [before, after]) {
+        const folder = path.join(work, `render-${name}-${moment}`);
+        execFileSync(executable, ['render', path.join('examples', name), '--at', String(moment), '--format', 'svg',
+          '-o', folder], { cwd: root });
+        await setMoment(page, name, moment);
+        const onPage = await pageTimers(page, name);
+        const drawn = pictureFiles.map((file) => renderedTimers(fs.readFileSync(path.join(folder, file), 'utf8')));
+        sizes.push(onPage.map((picture) => picture.map((timer) => timer.fontSize)));
+        drawn.forEach((timers, p) => {
+          const where = `${name} at ${moment} (${pictureFiles[p]})`;
+          if (timers.length !== onPage[p].length) {
+            fail(`${where}: render draws ${timers.length} timer texts, the page ${onPage[p].length}`);
+            return;
+          }
+          timers.forEach((expected, t) => {
+            const shown = onPage[p][t];
+            if (!expected.tabular) fail(`${where}: render drew the timer without tabular cells`);
+            const text = (cells) => cells.map((c) => c.character).join('');
+            if (text(shown.cells) !== text(expected.cells))
+              fail(`${where}: the page shows "${text(shown.cells)}", render "${text(expected.cells)}"`);
+            else if (!near(shown.fontSize, expected.fontSize))
+              fail(`${where}: "${text(shown.cells)}" at ${shown.fontSize} pt on the page, ${expected.fontSize} pt by render`);
+            else {
+              const off = shown.cells.findIndex((c, i) => !near(c.x, expected.cells[i].x) || !near(c.y, expected.cells[i].y));
+              if (off >= 0)
+                fail(`${where}: "${shown.cells[off].character}" of "${text(shown.cells)}" at ` +
+                  `${shown.cells[off].x}, ${shown.cells[off].y} on the page, at ${expected.cells[off].x}, ` +
+                  `${expected.cells[off].y} by render`);
+            }
+          });
+        });
+      }
+      // The readout keeps its size across the turn, in every picture.
+      const [was, is] = sizes;
+      was.forEach((picture, p) => picture.forEach((size, t) => {
+        if (is[p]?.[t] !== undefined && !near(size, is[p][t]))
+          fail(`${name} (${pictureFiles[p]}): the readout went from ${size} to ${is[p][t]} pt at ${after}`);
+      }));
+    }
+  }
+}
+
+// The page's own timer-text rules against the host's table of cases.
+async function checkTimerRules(page) {
+  const table = JSON.parse(fs.readFileSync(path.join(root, 'tests/platform/ui/timer_text_cases.json'), 'utf8'));
+  const wrong = await page.evaluate((table) => {
+    const moment = (v) => (typeof v === 'string' ? Number(v) : v); // "Infinity", "-Infinity", "NaN"
+    const out = [];
+    for (const c of table.timers) {
+      const timer = { start: moment(c.lower), end: moment(c.upper), pause: c.pause === null ? null : moment(c.pause),
+        countsDown: c.countsDown, showsHours: c.showsHours };
+      const text = gallery.timerText(timer, moment(c.now));
+      if (text !== c.text) out.push(`${c.group}/${c.name}: "${text}", the host "${c.text}"`);
+    }
+    for (const c of table.durations) {
+      const text = gallery.timerDurationText(c.seconds, c.showsHours);
+      if (text !== c.text) out.push(`${c.seconds} s: "${text}", the host "${c.text}"`);
+    }
+    return out;
+  }, table);
+  wrong.forEach((w) => fail(`timer-text rules: ${w}`));
+  if (table.timers.length < 10) fail('timer-text rules: the table of cases is missing');
+}
+
+const launch = () => chromium.launchPersistentContext(path.join(work, `profile-${Math.random()}`), {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+
 let context;
 try {
   const examples = fs.readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.json')).sort();
@@ -35,23 +193,24 @@ try {
   if (path.resolve(root, printed) !== path.join(gallery, 'index.html'))
     fail(`demo printed "${printed}", not the page it wrote`);
 
-  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  context = await launch();
   const page = context.pages()[0] ?? (await context.newPage());
   const scriptErrors = [];
   page.on('pageerror', (error) => scriptErrors.push(error.message));
+  await page.emulateMedia({ colorScheme: 'light' });
   await page.goto(pathToFileURL(path.join(gallery, 'index.html')).href);
 
-  // One section per example, in order, none of them an error box.
+  // One section per example, in order, none of them an error box; the moment drawn at the top.
   const headings = await page.$$eval('section > h2', (nodes) => nodes.map((node) => node.textContent));
   if (JSON.stringify(headings) !== JSON.stringify(examples))
     fail(`sections ${JSON.stringify(headings)} are not the examples ${JSON.stringify(examples)}`);
   const errorBoxes = await page.$$eval('section .error', (nodes) => nodes.map((node) => node.textContent));
   if (errorBoxes.length) fail(`error boxes on the page: ${errorBoxes.join(' | ')}`);
+  const top = await page.$eval('header .moment', (node) => node.textContent).catch(() => '');
+  if (!top.includes('+5m30s')) fail(`the top of the page does not say the moment drawn: "${top}"`);
+  const sectionMoment = await page.$eval('section .moment', (node) => node.textContent).catch(() => '');
+  if (!/drawn at \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ; showing \d{4}-/.test(sectionMoment))
+    fail(`a section does not say the moment it shows: "${sectionMoment}"`);
 
   const timerTexts = (name) =>
     page.$$eval('section', (sections, name) => {
@@ -93,9 +252,13 @@ try {
       fail(`${name}: still timer texts moved from ${JSON.stringify(before.get(name))} to ${JSON.stringify(now)}`);
   }
 
+  await checkTurns(page);
+  await checkTimerRules(page);
+
   // No text, ticked or not, is wider than the box the layout gave it or leaves it sideways.
   const overflows = await page.$$eval('text[data-box]', (texts, slack) =>
     texts.flatMap((text) => {
+      if (!text.textContent) return []; // the further lines of a timer that the page set on one
       const [x, , width] = text.dataset.box.split(' ').map(Number);
       const length = text.getComputedTextLength();
       // The characters' advances, not their ink: a glyph's ink may overhang its advance by design
@@ -117,9 +280,71 @@ try {
     }), slack);
   overflows.forEach(fail);
 
+  // Dark mode darkens the page and leaves every picture as it was.
+  const looks = () => page.evaluate(() => ({
+    background: getComputedStyle(document.body).backgroundColor,
+    text: getComputedStyle(document.body).color,
+    card: getComputedStyle(document.querySelector('section')).backgroundColor,
+    pictures: [...document.querySelectorAll('figure > svg *')].map((node) => {
+      const style = getComputedStyle(node);
+      return `${style.fill} ${style.stroke} ${style.opacity}`;
+    }).join(';'),
+  }));
+  const lightness = (color) => {
+    const [r, g, b] = color.match(/\d+(\.\d+)?/g).map(Number);
+    return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+  };
+  const light = await looks();
+  await page.emulateMedia({ colorScheme: 'dark' });
+  const dark = await looks();
+  if (!(lightness(dark.background) < 0.2 && lightness(dark.card) < 0.25 && lightness(dark.text) > 0.8))
+    fail(`dark mode: page ${dark.background}, sections ${dark.card}, text ${dark.text}: not a dark page`);
+  if (!(lightness(light.background) > 0.8 && lightness(light.text) < 0.2))
+    fail(`light mode: page ${light.background}, text ${light.text}: not a light page`);
+  if (dark.pictures !== light.pictures) fail('dark mode changes the pictures');
+  await page.emulateMedia({ colorScheme: 'light' });
+
+  // On a phone, nothing makes the page scroll sideways.
+  await page.setViewportSize({ width: phoneWidth, height: 844 });
+  const overflow = await page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const wider = [...document.querySelectorAll('body *')].filter((node) => node.getBoundingClientRect().right > width + 0.5)
+      .slice(0, 3).map((node) => `<${node.tagName.toLowerCase()} class="${node.getAttribute('class') ?? ''}">`);
+    return { scroll: document.documentElement.scrollWidth, width, wider };
+  });
+  if (overflow.scroll > phoneWidth || overflow.wider.length)
+    fail(`at ${phoneWidth} px the page is ${overflow.scroll} px wide: ${overflow.wider.join(', ')}`);
+
   if (scriptErrors.length) fail(`script errors: ${scriptErrors.join(' | ')}`);
+
+  // An example that cannot be read gets its error in its box, the others are still drawn, and demo
+  // says so with status 1 after writing the page.
+  const broken = path.join(work, 'broken.json');
+  fs.writeFileSync(broken, '{"attributesType":"RecordingActivityAttributes","attributes":');
+  const withError = path.join(work, 'with-error');
+  const failed = spawnSync(executable, ['demo', '-o', withError, broken, 'examples/recording-recording.json'],
+    { cwd: root, encoding: 'utf8' });
+  if (failed.status !== 1) fail(`demo with a broken example exited ${failed.status}, not 1`);
+  if (!fs.existsSync(path.join(withError, 'index.html'))) {
+    fail('demo with a broken example wrote no page');
+  } else {
+    await page.goto(pathToFileURL(path.join(withError, 'index.html')).href);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('section')].map((section) => ({
+      name: section.querySelector('h2').textContent,
+      error: section.querySelector('.error')?.textContent ?? null,
+      pictures: section.querySelectorAll('figure > svg').length,
+    })));
+    const [bad, good] = shown;
+    if (!bad?.error?.includes('does not decode')) fail(`the broken example's box says ${JSON.stringify(bad?.error)}`);
+    if (bad?.pictures !== 0) fail('the broken example has pictures');
+    if (good?.error !== null || good?.pictures !== 4) fail(`the good example beside it: ${JSON.stringify(good)}`);
+    if (scriptErrors.length) fail(`script errors with an error box: ${scriptErrors.join(' | ')}`);
+  }
+
   if (!failures.length)
-    console.log(`gallery browser test: ok (${headings.length} sections, ticking and paused timers, every text in its box)`);
+    console.log(`gallery browser test: ok (${headings.length} sections, ticking and paused timers, readouts as ` +
+      `render draws them across the turns, the host's timer-text cases, every text in its box, ${phoneWidth} px, ` +
+      'dark mode, an error in its box)');
 } catch (error) {
   fail(error.stack ?? String(error));
 } finally {

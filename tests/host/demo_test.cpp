@@ -265,8 +265,14 @@ TEST_F(DemoCommand, DrawsEachExampleInItsOwnSectionWithTickingTimers) {
         html.find("<h2>clock-paused-with-paused-at.json</h2>\n<p class=\"label\">clock · timer · paused · "
                   "counts down to endsAt · stands still at pausedAt</p>"),
         std::string::npos);
-    // Both drawn 5 min 30 s after their start.
+    // Both drawn 5 min 30 s after their start, which the page says at the top and in each section.
     EXPECT_EQ(count(data, "\"renderedAt\":787654651"), 2u);
+    EXPECT_NE(markup.find("<header>"), std::string::npos);
+    EXPECT_NE(
+        markup.find(
+            "<p class=\"moment\">Drawn at each example&#39;s start +5m30s (--at +5m30s)</p>\n</header>"),
+        std::string::npos);
+    EXPECT_EQ(count(markup, "<p class=\"moment\">drawn at <time>2025-12-17T08:57:31Z</time></p>"), 2u);
     EXPECT_EQ(count(html, "<figure>"), 8u) << "four pictures each";
     EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos) << "the note name shows as text";
     EXPECT_EQ(count(markup, "<script"), 0u) << "the note name shows as text";
@@ -297,6 +303,23 @@ TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
               std::string::npos);
     EXPECT_NE(html.find("<h2>recording-saved.json</h2>"), std::string::npos);
     EXPECT_EQ(count(html, "<figure>"), 4u);
+}
+
+TEST_F(DemoCommand, SaysTheMomentEveryExampleIsDrawnAt) {
+    const struct {
+        const char* at;
+        const char* line;
+    } cases[] = {
+        {"2025-12-17T09:00:00Z", "Drawn at 2025-12-17T09:00:00Z (--at 2025-12-17T09:00:00Z)"},
+        {"787654861", "Drawn at 2025-12-17T09:01:01Z (--at 787654861)"},
+        {"-10s", "Drawn at each example&#39;s start -10s (--at -10s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        ASSERT_EQ(run("demo -o '" + gallery() + "' --at " + c.at + " examples/recording-saved.json").status,
+                  0);
+        EXPECT_NE(page().find(std::string("<p class=\"moment\">") + c.line + "</p>"), std::string::npos);
+    }
 }
 
 TEST_F(DemoCommand, UsageErrorsWriteNoPage) {
