@@ -46,11 +46,12 @@ std::string describe(const foundation::DecodingError& error) {
     return "does not decode: " + json;
 }
 
-// The four pictures a phone shows of one activity.
+// The four pictures a phone shows of one activity. They name the faces they use, which the page embeds
+// once for all its pictures; `usage` gathers what they show.
 std::vector<GalleryPicture> draw(const render::PluginApi& api, const activity::ActivityViews& views,
-                                 foundation::Date at) {
+                                 foundation::Date at, render::FontUsage& usage) {
     using activity::Presentation;
-    const render::EncodeOptions svg{.format = render::ImageFormat::svg};
+    const render::EncodeOptions svg{.format = render::ImageFormat::svg, .embedFaces = false, .usage = &usage};
     std::vector<GalleryPicture> pictures;
     std::string bytes, error;
     const auto keep = [&](const char* caption, bool drawn) {
@@ -74,7 +75,7 @@ std::vector<GalleryPicture> draw(const render::PluginApi& api, const activity::A
 
 // One example's section; a file that cannot be read, decoded or drawn gets an error box instead.
 GallerySection section(const render::PluginApi& api, const activity::TupleWidget& bundle,
-                       const std::string& file, const std::string& at) {
+                       const std::string& file, const std::string& at, render::FontUsage& usage) {
     GallerySection section{.name = fs::path(file).filename().string()};
     try {
         const auto document = foundation::JsonDocument::parse(readInputFile(file));
@@ -84,7 +85,9 @@ GallerySection section(const render::PluginApi& api, const activity::TupleWidget
         const auto startedAt = activity.startedAt();
         const auto moment = parseMoment(at, startedAt).value_or(startedAt);
         section.renderedAt = moment.timeIntervalSinceReferenceDate();
-        section.pictures = draw(api, views, moment);
+        // A section that fails halfway may leave a few characters in `usage`: they only make the embedded
+        // subsets a little larger.
+        section.pictures = draw(api, views, moment, usage);
     } catch (const foundation::DecodingError& error) {
         section.error = describe(error);
     } catch (const std::exception& error) {
@@ -142,18 +145,30 @@ int demo(const DemoOptions& options) {
     const auto bundle = entry::TessaryLiveActivityBundle().body();
 
     std::vector<GallerySection> sections;
+    render::FontUsage usage;
     int exitCode = 0;
     for (const auto& file : examples) {
-        sections.push_back(section(api, bundle, file, options.at));
+        sections.push_back(section(api, bundle, file, options.at, usage));
         if (!sections.back().error.empty()) {
             std::cerr << "tessary-live-activity: " << file << ": " << sections.back().error << '\n';
             exitCode = 1;
         }
     }
 
+    // Without its faces the page still draws every picture, in the fonts the reader's computer has.
+    std::string faces, error;
+    if (!api.fontFaceRules(usage, faces, error)) {
+        std::cerr << "tessary-live-activity: the page names its fonts without carrying them: " << error
+                  << '\n';
+        faces.clear();
+        exitCode = 1;
+    }
+
     fs::create_directories(options.output);
     const auto page = fs::path(options.output) / "index.html";
-    writeFile(page, galleryPage({.moment = momentLine(options.at), .sections = std::move(sections)}));
+    writeFile(page, galleryPage({.moment = momentLine(options.at),
+                                 .style = std::move(faces),
+                                 .sections = std::move(sections)}));
     std::cout << page.string() << '\n';
     return exitCode;
 }

@@ -135,6 +135,7 @@ std::string galleryPage(const GalleryPage& page) {
     for (const auto& [name, content] : galleryFiles())
         if (endsWith(name, ".css"))
             html.append(content);
+    html += page.style;
     html += "</style>\n</head>\n<body>\n<header>\n";
     html += intro;
     if (!page.moment.empty())

@@ -33,6 +33,7 @@ struct GallerySection {
 // The whole page.
 struct GalleryPage {
     std::string moment; // controls the line at the top that says which moment the pictures show
+    std::string style;  // controls CSS added to the page's own, e.g. the @font-face rules the pictures name
     std::vector<GallerySection> sections;
     std::vector<GalleryData> data; // controls extra members of the page's data for the scripts
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -338,6 +339,17 @@ TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
         examples += entry.path().extension() == ".json";
     const std::string html = page();
     EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples);
+
+    // Every face the pictures name is embedded once, in the page's style, and no picture carries its own.
+    std::set<std::string> named;
+    const std::regex family("font-family=\"'(tessary-[^']+)'");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), family); it != std::sregex_iterator(); ++it)
+        named.insert((*it)[1]);
+    EXPECT_GE(named.size(), 2u) << "the regular and semibold faces at least";
+    const std::string style = html.substr(0, html.find("</style>"));
+    for (const auto& name : named)
+        EXPECT_EQ(count(style, "@font-face{font-family:\"" + name + "\""), 1u) << name;
+    EXPECT_EQ(count(html, "@font-face"), named.size());
     EXPECT_EQ(count(html, "class=\"error\""), 0u);
 }
 
