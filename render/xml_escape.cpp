@@ -1,6 +1,25 @@
 #include "render/xml_escape.h"
 
 namespace tessary::render {
+namespace {
+
+// Whether `next`, the byte `position` bytes after the lead byte `lead`, can continue a well-formed
+// sequence (Unicode's table of well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF).
+bool continuationAllowed(unsigned char lead, std::size_t position, unsigned char next) {
+    if (position != 1)
+        return true;
+    if (lead == 0xE0)
+        return next >= 0xA0;
+    if (lead == 0xED)
+        return next <= 0x9F;
+    if (lead == 0xF0)
+        return next >= 0x90;
+    if (lead == 0xF4)
+        return next <= 0x8F;
+    return true;
+}
+
+} // namespace
 
 std::string escapeXml(std::string_view text) {
     std::string out;
@@ -38,7 +57,7 @@ std::string escapeXml(std::string_view text) {
             ++i;
             continue;
         }
-        // A well-formed UTF-8 sequence of a character XML allows is copied; anything else is one U+FFFD.
+        // A well-formed UTF-8 sequence of a character XML allows is copied.
         const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c <= 0xEF ? 3 : 0) : c >= 0xC2 ? 2 : 0;
         bool valid = length > 0 && i + length <= text.size();
         char32_t cp = valid ? c & (0x7F >> length) : 0;
@@ -54,10 +73,16 @@ std::string escapeXml(std::string_view text) {
         if (valid) {
             out.append(text.substr(i, length));
             i += length;
-        } else {
-            out += "\uFFFD";
-            ++i;
+            continue;
         }
+        out += "\uFFFD";
+        // A well-formed character that XML does not allow is one replacement, as is each maximal
+        // start of a sequence that breaks off (the bytes that could still have begun a character).
+        std::size_t used = 1;
+        while (length > 0 && used < static_cast<std::size_t>(length) && i + used < text.size()
+               && (byte(i + used) & 0xC0) == 0x80 && continuationAllowed(c, used, byte(i + used)))
+            ++used;
+        i += used;
     }
     return out;
 }

@@ -36,10 +36,12 @@ inline std::string describe(const std::string& name, int depth, const Rect& r) {
            + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " + std::to_string(r.height) + "}";
 }
 
-// Lays `view` out for `proposal` in `environment` and compares every box, in depth-first order, with `expected`.
+// Lays `view` out for `proposal` in `environment`, its texts measured by `measurer`, and compares every
+// box, in depth-first order, with `expected`.
 inline void expectFrames(const ui::View& view, ProposedSize proposal, const std::vector<Frame>& expected,
-                         const Environment& environment = {}) {
-    const std::vector<BoxFrame> actual = boxFrames(layout(view, proposal, moment, environment));
+                         const Environment& environment = {},
+                         const TextMeasurer& measurer = systemTextMeasurer()) {
+    const std::vector<BoxFrame> actual = boxFrames(layout(view, proposal, moment, environment, measurer));
     std::string want, got;
     for (const Frame& f : expected)
         want += describe(f.name, f.depth, f.frame) + "\n";

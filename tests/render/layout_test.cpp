@@ -2,6 +2,7 @@
 #include "frames.h"
 #include "platform/ui/text.h"
 #include "platform/ui/view.h"
+#include "render/fixed_advance_measurer.h"
 
 namespace tessary::render::testing {
 namespace {
@@ -207,14 +208,14 @@ TEST(LayerLayout, OverlayAndBackgroundTakeTheSubjectsSizeAndAlign) {
 }
 
 TEST(TextLayoutInTree, TruncatesToTheLineLimitWithinItsFrame) {
+    // 8.5 points a character in the body style: 8 characters and the ellipsis fill 76.5 of 80.
     const auto view =
         Text::verbatim("A note name far too long for the row").lineLimit(1).frame({.width = 80});
-    const Layout laid = layout(view, {300, 300}, moment);
+    const Layout laid = layout(view, {300, 300}, moment, {}, FixedAdvanceMeasurer());
     const auto& lines = laid.texts[1].lines;
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].ellipsis);
-    EXPECT_LE(laid.frames[1].width, 80 + 1e-9);
-    EXPECT_EQ(laid.frames[1].height, 22);
+    EXPECT_EQ(lines[0], (TextLine{.begin = 0, .end = 8, .ellipsis = true, .width = 76.5}));
+    EXPECT_EQ(laid.frames[1], (Rect{1.75, 0, 76.5, 22})) << "centred in its frame";
 }
 
 TEST(TextLayoutInTree, ScalesDownToFitBeforeTruncating) {
@@ -247,10 +248,13 @@ TEST(EnvironmentLayout, InnerFontWinsOverOuter) {
     const auto view = VStack({.alignment = ui::HorizontalAlignment::leading},
                              {Text::verbatim("Title").font(Font::headline), Text::verbatim("Detail")})
                           .font(Font::caption);
-    const Layout laid = layout(view, {300, std::nullopt}, moment);
-    EXPECT_EQ(laid.frames[1].height, 22); // headline
-    EXPECT_EQ(laid.frames[2].height, 16); // caption, from the stack
-    EXPECT_NEAR(laid.frames[2].width, textWidth("Detail", Font::caption), 1e-9);
+    expectFrames(view, {300, std::nullopt},
+                 {
+                     {"VStack", 0, {0, 0, 42.5, 38}},
+                     {"Text \"Title\"", 1, {0, 0, 42.5, 22}}, // headline: 5 × 8.5 by 22
+                     {"Text \"Detail\"", 1, {0, 22, 36, 16}}, // caption, from the stack: 6 × 6 by 16
+                 },
+                 {}, FixedAdvanceMeasurer());
 }
 
 TEST(ImageLayout, SymbolTakesItsSizeFromTheFont) {

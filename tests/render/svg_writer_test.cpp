@@ -6,8 +6,12 @@
 #include "render/svg_writer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
+#include <unistd.h>
 
 namespace tessary::render::testing {
 namespace {
@@ -48,10 +52,17 @@ TEST(SvgEscaping, CharacterDataIsAlwaysWellFormed) {
         {std::string_view("nul\0here", 8), "nul\uFFFDhere"},
         {"bell\x07", "bell\uFFFD"},
         {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xa7", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xa7"},
-        {"cut \xe2\x80", "cut \uFFFD\uFFFD"},
+        // One replacement per character XML disallows, and per maximal broken-off piece of a sequence.
+        {"cut \xe2\x80", "cut \uFFFD"},
+        {"cut emoji \xf0\x9f\x8e.", "cut emoji \uFFFD."},
         {"overlong \xc0\xaf", "overlong \uFFFD\uFFFD"},
+        {"overlong three \xe0\x80\xaf", "overlong three \uFFFD\uFFFD\uFFFD"},
         {"surrogate \xed\xa0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
-        {"not a character \xef\xbf\xbe", "not a character \uFFFD\uFFFD\uFFFD"},
+        {"past the last \xf4\x90\x80\x80", "past the last \uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"no lead \xf5!", "no lead \uFFFD!"},
+        {"not a character \xef\xbf\xbe.", "not a character \uFFFD."},
+        {"nor this \xef\xbf\xbf.", "nor this \uFFFD."},
+        {"C1 control \xc2\x85.", "C1 control \uFFFD."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(escapeXml(c.in), c.out) << c.in;
@@ -180,6 +191,96 @@ TEST(SvgWriter, TimerTextCarriesHowItWasSet) {
         EXPECT_NE(svg.find(attribute), std::string::npos) << attribute << "\n" << svg;
     }
     EXPECT_EQ(svg.find("data-timer-kerning"), std::string::npos) << "tabular digits are not kerned";
+}
+
+std::string fromBase64(std::string_view text) {
+    std::string out;
+    unsigned value = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const auto at =
+            std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
+        if (at == std::string_view::npos)
+            break;
+        value = (value << 6) | static_cast<unsigned>(at);
+        if ((bits += 6) >= 8)
+            out += static_cast<char>((value >> (bits -= 8)) & 0xFF);
+    }
+    return out;
+}
+
+// The faces a document embeds, by family, each read back as a font.
+std::map<std::string, const FontFace*> embeddedFaces(const std::string& svg) {
+    static int serial = 0;
+    std::map<std::string, const FontFace*> out;
+    const std::regex rule(
+        R"re(@font-face\{font-family:"([^"]+)";font-weight:1 1000;src:url\(data:font/(otf|ttf);base64,([^)]*)\))re");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), rule), end; it != end; ++it) {
+        const auto path = std::filesystem::temp_directory_path()
+                          / ("tessary-subset-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)
+                             + "." + (*it)[2].str());
+        std::ofstream(path, std::ios::binary) << fromBase64((*it)[3].str());
+        out[(*it)[1]] = FontFace::open(path.string());
+        std::filesystem::remove(path); // the face keeps the file mapped
+    }
+    return out;
+}
+
+TEST(SvgFonts, ADocumentCarriesASubsetOfEachFaceItUses) {
+    const std::string text = "Tea \u05e9\u05dc\u05d5\u05dd ready";
+    const std::string svg = svgOf(Text::verbatim(foundation::UnicodeString(text)), {1000, 100});
+    const auto faces = embeddedFaces(svg);
+    ASSERT_EQ(faces.size(), 2u) << svg.substr(0, 400);
+    for (const auto& [family, face] : faces) {
+        ASSERT_NE(face, nullptr) << family << " does not read back as a font";
+        EXPECT_NE(svg.find("font-family=\"'" + family + "'"), std::string::npos) << family << " is not used";
+    }
+    const auto face = [&](std::string_view id) {
+        for (const auto& [family, f] : faces)
+            if (family.ends_with(id))
+                return f;
+        return static_cast<const FontFace*>(nullptr);
+    };
+    const FontFace* inter = face("-Inter-Regular");
+    const FontFace* hebrew = face("-NotoSansHebrew-Regular");
+    ASSERT_TRUE(inter && hebrew);
+    for (const char32_t c : std::u32string_view(U"Tea ready"))
+        EXPECT_TRUE(inter->covers(c)) << static_cast<unsigned>(c);
+    EXPECT_FALSE(inter->covers(U'Z')) << "only what the picture shows";
+    for (const char32_t c : std::u32string_view(U"\u05e9\u05dc\u05d5\u05dd"))
+        EXPECT_TRUE(hebrew->covers(c)) << static_cast<unsigned>(c);
+    EXPECT_LT(svg.size(), 40u * 1024) << "a few glyphs, not whole fonts";
+}
+
+TEST(SvgFonts, APageEmbedsEachFaceOnceForAllItsPictures) {
+    FontUsage usage;
+    for (const std::string_view text : {"Tea", "Coffee", "Tea again"}) {
+        const Layout laid =
+            layout(Text::verbatim(foundation::UnicodeString(std::string(text))), {200, 200}, moment);
+        const std::string svg =
+            writeSvg({laid.size(), drawList(laid)}, {.embedFaces = false, .usage = &usage});
+        EXPECT_EQ(svg.find("<style>"), std::string::npos);
+        EXPECT_NE(svg.find("font-family=\"'tessary-Inter-Regular', Inter\""), std::string::npos) << svg;
+    }
+    ASSERT_EQ(usage.faces.size(), 1u);
+    const auto& characters = usage.faces.at("Inter-Regular").characters;
+    EXPECT_EQ(std::u32string(characters.begin(), characters.end()), U" CTaefgino");
+    const std::string css = fontFaceRules(usage);
+    EXPECT_EQ(count(css, "@font-face"), 1u);
+    const auto faces = embeddedFaces(css);
+    ASSERT_EQ(faces.count("tessary-Inter-Regular"), 1u);
+    EXPECT_TRUE(faces.at("tessary-Inter-Regular")->covers(U'C'));
+}
+
+TEST(SvgFonts, ATimerTextEmbedsEveryDigitItMayTickTo) {
+    FontUsage usage;
+    const foundation::ClosedDateRange range{moment, moment.addingTimeInterval(3600)};
+    const Layout laid = layout(Text::timer(range, std::nullopt, true, true).monospacedDigit(), {200, 200},
+                               moment.addingTimeInterval(1));
+    (void)writeSvg({laid.size(), drawList(laid)}, {.embedFaces = false, .usage = &usage});
+    ASSERT_EQ(usage.faces.size(), 1u);
+    for (const char32_t c : std::u32string_view(U"0123456789:"))
+        EXPECT_TRUE(usage.faces.begin()->second.characters.contains(c)) << static_cast<char>(c);
 }
 
 TEST(PngWriter, RasterizesTheSvgAtTheScaleAsked) {
