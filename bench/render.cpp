@@ -5,7 +5,9 @@
 // and writing as SVG all seven presentations of views already built, and against doing both; the
 // layout and SVG again in each display environment (light, Always-On, accessibility3, right to left, the
 // 430-pt phone), with the scenes of other devices (watch, CarPlay, StandBy) in the default one.
-// Text: measuring a text that was measured before (a cache hit), against shaping it afresh with HarfBuzz.
+// Text: measuring a text that was measured before (a cache hit), against shaping it afresh with HarfBuzz;
+// a right-to-left Arabic line against a Latin one of as many characters (goal: at most 2x).
+// SVG: bytes per picture with each face's subset embedded, against naming the faces only.
 #include "clock/clock_live_activity.h"
 #include "recording/recording_live_activity.h"
 #include "render/presentation.h"
@@ -194,6 +196,64 @@ void BM_Text_MeasureFreshShape(benchmark::State& state) {
     }
 }
 
+// Shaping and setting a status line of 120 characters in two lines of 140 points, as the views do:
+// Latin, against Arabic of the same number of characters (bidirectional runs, a fallback face, joining
+// forms, the ellipsis at the line's logical end on the left).
+std::string repeatedTo(std::string_view words, std::size_t characters) {
+    std::string out;
+    std::size_t count = 0;
+    while (count < characters)
+        for (std::size_t i = 0; i < words.size() && count < characters; ++i) {
+            out += words[i];
+            count += (static_cast<unsigned char>(words[i]) & 0xC0) != 0x80 ? 1 : 0;
+        }
+    return out;
+}
+const std::string latinLine = repeatedTo("Recording in the lecture hall, second row by the window ", 120);
+const std::string arabicLine =
+    repeatedTo("\u062c\u0627\u0631\u064d \u0627\u0644\u062a\u0633\u062c\u064a\u0644 \u0641\u064a "
+               "\u0642\u0627\u0639\u0629 \u0627\u0644\u0645\u062d\u0627\u0636\u0631\u0627\u062a ",
+               120);
+
+void ShapeAndSet(benchmark::State& state, const std::string& text) {
+    const auto rules = captionRules();
+    for (auto _ : state) {
+        const auto shaped = render::TextShaper::shapeUncached(text, {.weight = rules.style.weight});
+        benchmark::DoNotOptimize(render::layoutText(shaped, rules, {140, std::nullopt}).size);
+    }
+}
+void BM_Text_ShapeAndSetLatin(benchmark::State& state) {
+    ShapeAndSet(state, latinLine);
+}
+void BM_Text_ShapeAndSetArabic(benchmark::State& state) {
+    ShapeAndSet(state, arabicLine);
+}
+
+// The seven pictures of the recording as SVG: bytes per picture (counter "bytes") with a subset of each
+// face embedded, as `render` writes them, against naming the faces only, as a page that embeds each
+// face once does. Subsets are kept per face and character set, so after the first picture the time is
+// that of writing them; the first subsetting of the seven took 5.9 ms (median of 5) when measured.
+void SvgBytes(benchmark::State& state, bool embedFaces) {
+    const auto views = buildSeven(recording::RecordingLiveActivity().body(), recordingContext());
+    std::vector<render::Picture> pictures;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        pictures.push_back(render::presentationPicture(views[i], activity::allPresentations[i], moment));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& picture : pictures)
+            bytes += render::writeSvg(picture, {.embedFaces = embedFaces}).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(pictures.size());
+}
+void BM_Svg_SevenWithFaceSubsets(benchmark::State& state) {
+    SvgBytes(state, true);
+}
+void BM_Svg_SevenNamingFaces(benchmark::State& state) {
+    SvgBytes(state, false);
+}
+
 BENCHMARK(BM_Recording_BuildSevenViews);
 BENCHMARK(BM_Recording_LayoutAndSvgSeven);
 BENCHMARK(BM_Recording_BuildLayoutAndSvgSeven);
@@ -214,5 +274,9 @@ BENCHMARK(BM_Recording_WatchCarPlayStandBySvg);
 BENCHMARK(BM_Clock_WatchCarPlayStandBySvg);
 BENCHMARK(BM_Text_MeasureCached);
 BENCHMARK(BM_Text_MeasureFreshShape);
+BENCHMARK(BM_Text_ShapeAndSetLatin);
+BENCHMARK(BM_Text_ShapeAndSetArabic);
+BENCHMARK(BM_Svg_SevenNamingFaces);
+BENCHMARK(BM_Svg_SevenWithFaceSubsets);
 
 } // namespace

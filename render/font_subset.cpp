@@ -5,7 +5,9 @@
 
 #include <hb-subset.h>
 #include <hb.h>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace tessary::render {
 namespace {
@@ -105,25 +107,64 @@ std::string pageFamily(std::string_view faceId) {
     return "tessary-" + std::string(faceId);
 }
 
+namespace {
+
+// The source of a face's subset in CSS, kept for the same characters and glyphs of the same face, so
+// that a process drawing the same pictures again (a page, a long-running tool) subsets once.
+std::optional<std::string> subsetSource(const FontUsage::Face& face) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<std::string>> kept;
+    static std::size_t keptBytes = 0;
+    constexpr std::size_t mostBytes = std::size_t{8} << 20;
+    std::string key = face.path + '\n' + std::to_string(face.index) + '\n';
+    for (const char32_t c : face.characters)
+        key.append(reinterpret_cast<const char*>(&c), sizeof c);
+    key += '\n';
+    for (const std::uint32_t g : face.glyphs)
+        key.append(reinterpret_cast<const char*>(&g), sizeof g);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = kept.find(key); it != kept.end())
+            return it->second;
+    }
+    std::optional<std::string> source;
+    if (const auto subset = subsetFace(face)) {
+        source = "url(data:";
+        *source += subset->mediaType;
+        *source += ";base64,";
+        *source += base64(subset->bytes);
+        *source += ") format(\"";
+        *source += subset->format;
+        *source += "\")";
+    }
+    std::lock_guard lock(mutex);
+    const std::size_t bytes = key.size() + (source ? source->size() : 0);
+    if (keptBytes + bytes > mostBytes) {
+        kept.clear();
+        keptBytes = 0;
+    }
+    if (kept.emplace(std::move(key), source).second)
+        keptBytes += bytes;
+    return source;
+}
+
+} // namespace
+
 std::string fontFaceRules(const FontUsage& usage, std::string (*family)(std::string_view faceId)) {
     std::string css;
     for (const auto& [id, face] : usage.faces) {
         if (face.path.empty())
             continue;
-        const auto subset = subsetFace(face);
-        if (!subset)
+        const auto source = subsetSource(face);
+        if (!source)
             continue;
         css += "@font-face{font-family:\"";
         css += family(id);
         // Every weight a text asks for takes this face as it is, never a bolder copy made up by the
         // renderer: the face is already the cut the layout measured.
-        css += "\";font-weight:1 1000;src:url(data:";
-        css += subset->mediaType;
-        css += ";base64,";
-        css += base64(subset->bytes);
-        css += ") format(\"";
-        css += subset->format;
-        css += "\")}\n";
+        css += "\";font-weight:1 1000;src:";
+        css += *source;
+        css += "}\n";
     }
     return css;
 }

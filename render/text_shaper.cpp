@@ -101,9 +101,11 @@ std::shared_ptr<const ShapedText> TextShaper::shape(std::string_view text, const
 
     std::lock_guard lock(mutex_);
     if (auto it = index_.find(key); it != index_.end()) {
-        bytes_ -= it->second->bytes;
-        entries_.erase(it->second);
+        // The key points into the entry's text: out of the index first, then the entry.
+        const auto entry = it->second;
+        bytes_ -= entry->bytes;
         index_.erase(it);
+        entries_.erase(entry);
     }
     while (!entries_.empty() && bytes_ + bytes > capacityBytes) {
         const Entry& last = entries_.back();

@@ -220,5 +220,24 @@ TEST(LongTexts, TheShapingCacheStaysWithinItsBytes) {
     EXPECT_EQ(shaper.shape(text, {}).get(), again.get()) << "the last text shaped is still kept";
 }
 
+TEST(LongTexts, ALongerLineLimitShapesMoreAndReplacesWhatWasKept) {
+    TextShaper shaper;
+    std::string text;
+    while (text.size() < 256 * 1024)
+        text += "one two three four five six seven eight nine ten ";
+    const auto request = [](std::size_t lines) {
+        return TextRequest{.enoughEms = static_cast<double>(lines) * widestLine / 12, .enoughLines = lines};
+    };
+    const auto one = shaper.shape(text, request(1));
+    EXPECT_EQ(shaper.shape(text, request(1)).get(), one.get());
+    const auto sixteen = shaper.shape(text, request(16));
+    EXPECT_NE(sixteen.get(), one.get());
+    EXPECT_GT(sixteen->text.size(), one->text.size());
+    EXPECT_EQ(shaper.shape(text, request(1)).get(), sixteen.get())
+        << "the longer start serves the shorter limit";
+    EXPECT_EQ(shaper.shape(text, request(16)).get(), sixteen.get());
+    EXPECT_LT(shaper.cachedBytes(), 2 * shapedBytes(*sixteen) + 2 * text.size()) << "the shorter start is gone";
+}
+
 } // namespace
 } // namespace tessary::render::testing
