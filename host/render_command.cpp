@@ -25,6 +25,7 @@ struct RenderOptions {
     bool stale = false;
     std::string format = "text";
     std::string output;
+    int scale = 3;
 };
 
 // Decoding failures report on standard error as one line and give exit status 1.
@@ -48,9 +49,10 @@ void writeOutput(const std::filesystem::path& path, const std::string& bytes) {
 int draw(const RenderOptions& options, const activity::ActivityViews& views,
          const std::vector<activity::Presentation>& presentations, foundation::Date at) {
     using activity::Presentation;
-    const auto& api = host::renderModule();
     const render::EncodeOptions encode{.format = options.format == "png" ? render::ImageFormat::png
-                                                                         : render::ImageFormat::svg};
+                                                                         : render::ImageFormat::svg,
+                                       .pngScale = options.scale};
+    const auto& api = host::renderModule(render::pluginFileNameFor(encode.format));
     std::string bytes, error;
     if (presentations.size() == 1) {
         if (!api.renderPresentation(views.view(presentations.front()), presentations.front(), at, encode,
@@ -167,6 +169,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
             "--format", options->format,
             "text (indented tree), json (view trees), svg or png (pictures, drawn as a phone shows them)")
         ->check(CLI::IsMember({"text", "json", "svg", "png"}))
+        ->capture_default_str();
+    command->add_option("--scale", options->scale, "png: pixels per point, 1, 2 or 3")
+        ->check(CLI::IsMember({1, 2, 3}))
         ->capture_default_str();
     command->add_option(
         "-o,--output", options->output,

@@ -1,17 +1,46 @@
 #pragma once
 
+#include "render/blur.h"
 #include "render/draw_list.h"
 
+#include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace tessary::render {
 
-// Rasterizes an SVG document with librsvg onto a cairo surface, `scale` pixels per point (2 or 3 as on a
-// phone; at most 8), and returns the PNG file's bytes. Throws RenderError when librsvg refuses the SVG.
-[[nodiscard]] std::string rasterizeSvg(std::string_view svg, Size size, double scale);
+// The pixel size of a picture at `scale` pixels per point: each side rounded to the nearest pixel (at
+// least one), so that a 36.67-point island is 110 pixels at 3× and the picture is stretched by a hair
+// to fill every pixel. Throws RenderError for a scale other than 1, 2 or 3 or a picture wider or taller
+// than 16384 pixels.
+struct PixelSize {
+    int width;
+    int height;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+[[nodiscard]] PixelSize pixelSize(Size size, int scale);
 
-// The picture written as SVG and rasterized from that SVG, so the two never disagree.
-[[nodiscard]] std::string writePng(const Picture& picture, double scale = 3);
+// A picture drawn into pixels: cairo's ARGB32 (native-endian 0xAARRGGBB words, premultiplied alpha),
+// row after row with no gap.
+struct RasterImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    [[nodiscard]] std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
+    [[nodiscard]] PixelBlock block() {
+        return {reinterpret_cast<std::uint8_t*>(pixels.data()), width, height, width * 4};
+    }
+};
+
+// Draws the picture's commands with cairo at `scale` pixels per point (pixelSize): shapes, strokes kept
+// inside, clips, opacity and blur groups, symbols, vector image assets and the texts' shaped glyphs.
+// Throws RenderError when an image asset uses SVG the writer does not draw, or a face cannot be opened.
+[[nodiscard]] RasterImage rasterize(const Picture& picture, int scale);
+
+// The picture as a PNG file (rasterize, then encodePng).
+[[nodiscard]] std::string writePng(const Picture& picture, int scale = 3);
 
 } // namespace tessary::render

@@ -1,6 +1,5 @@
 #include "render/render.h"
 
-#include "render/png_writer.h"
 #include "render/svg_writer.h"
 
 #include <algorithm>
@@ -16,10 +15,8 @@ std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string encodePicture(const Picture& picture, const EncodeOptions& options) {
-    return options.format == ImageFormat::png
-               ? writePng(picture, options.pngScale)
-               : writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
+std::string encodeSvg(const Picture& picture, const EncodeOptions& options) {
+    return writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
 }
 
 std::string renderPresentation(const ui::View& view, activity::Presentation presentation, foundation::Date at,

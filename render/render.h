@@ -24,14 +24,20 @@ enum class ImageFormat { svg, png };
 // How a picture is drawn and written.
 struct EncodeOptions {
     ImageFormat format = ImageFormat::svg; // controls SVG text or PNG bytes
-    double pngScale = 3;                   // controls the pixels per point of a PNG
+    int pngScale = 3;                      // controls the pixels per point of a PNG: 1, 2 or 3
     DisplayEnvironment environment{};      // controls the phone and the settings the picture is drawn for
     bool embedFaces = true;                // controls whether an SVG carries its faces (render/svg_writer.h)
     FontUsage* usage = nullptr; // controls where an SVG without its faces adds the characters it shows
 };
 
-// The picture as an SVG document, or as a PNG rasterized from that document. Throws RenderError when
-// a font or the rasterizer fails.
+// The picture as an SVG document, with or without its faces as the options say.
+[[nodiscard]] std::string encodeSvg(const Picture& picture, const EncodeOptions& options = {});
+
+// The picture as an SVG document, or as a PNG drawn from its draw list. Throws RenderError when a font
+// or an image asset cannot be drawn, or the PNG's scale is not 1, 2 or 3.
+//
+// Each renderer module defines it: the PNG module by render/encode_picture.cpp, the SVG module by
+// render/svg_only_encoder.cpp, which refuses PNG, so that it links no cairo.
 [[nodiscard]] std::string encodePicture(const Picture& picture, const EncodeOptions& options = {});
 
 // One presentation of an activity, at the moment `at` (which the timer texts show), as a file's bytes.

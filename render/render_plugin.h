@@ -1,18 +1,24 @@
 #pragma once
 
-// The renderer as a module that the host opens only when it has to draw: libtessary-render.so, built
-// beside the tessary-live-activity executable. Starting the extension thus loads none of HarfBuzz,
-// FreeType, cairo or librsvg. The module holds its own copy of the platform code, built from the same
-// sources with the same compiler, so views pass between the two as they are.
+// The renderer as modules that the host opens only when it has to draw, built beside the
+// tessary-live-activity executable:
+//   libtessary-render.so      layout, HarfBuzz text and the SVG writer (and zlib, for the gallery);
+//   libtessary-render-png.so  the same with the PNG writer, which draws with cairo.
+// Starting the extension thus loads none of HarfBuzz, FreeType or cairo, and drawing SVG or the gallery
+// loads no rasteriser. Both export the same API; the SVG module answers a PNG request with an error
+// naming the PNG module. Each module holds its own copy of the platform code, built from the same
+// sources with the same compiler, so views pass between host and module as they are.
 //
-//   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-//   auto* entry = reinterpret_cast<tessary::render::PluginEntry>(dlsym(module,
-//   tessary::render::pluginEntryName)); const tessary::render::PluginApi* api = entry ?
-//   entry(tessary::render::pluginApiVersion) : nullptr; std::string out, error; if (!api ||
-//   !api->renderPresentation(view, presentation, at, {.format = ImageFormat::png}, out, error)) ...
+//   void* module = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
+//   auto entry = reinterpret_cast<tessary::render::PluginEntry>(
+//       dlsym(module, tessary::render::pluginEntryName));
+//   const tessary::render::PluginApi* api = entry ? entry(tessary::render::pluginApiVersion) : nullptr;
+//   std::string out, error;
+//   if (!api || !api->renderPresentation(view, presentation, at, {.format = ImageFormat::svg}, out, error))
+//       ...
 //
 // Every function answers true with the file's bytes in `out`, or false with a one-line message in
-// `error`; no exception leaves the module. The module is never closed once opened.
+// `error`; no exception leaves a module. A module is never closed once opened.
 
 #include "platform/activity/activity_configuration.h"
 #include "platform/foundation/date.h"
@@ -29,7 +35,7 @@
 
 namespace tessary::render {
 
-// Raised whenever a member of PluginApi changes.
+// Raised whenever a member of PluginApi or of the types it passes changes.
 inline constexpr int pluginApiVersion = 4;
 
 struct PluginApi {
@@ -60,7 +66,13 @@ struct PluginApi {
 // The module's one exported symbol: the API when `version` is the module's pluginApiVersion, else null.
 using PluginEntry = const PluginApi* (*)(int version);
 inline constexpr const char* pluginEntryName = "tessary_render_plugin_api";
-inline constexpr const char* pluginFileName = "libtessary-render.so";
+inline constexpr const char* pluginFileName = "libtessary-render.so";        // SVG
+inline constexpr const char* pngPluginFileName = "libtessary-render-png.so"; // SVG and PNG
+
+// The module that writes `format`.
+[[nodiscard]] constexpr const char* pluginFileNameFor(ImageFormat format) {
+    return format == ImageFormat::png ? pngPluginFileName : pluginFileName;
+}
 
 } // namespace tessary::render
 

@@ -1,4 +1,5 @@
-// The renderer module as the host opens it: one exported entry, a version check, errors as values.
+// The renderer modules as the host opens them: one exported entry, a version check, errors as values; the
+// SVG module draws no PNG.
 #include "platform/ui/text.h"
 #include "render/render_plugin.h"
 
@@ -9,9 +10,9 @@
 namespace tessary::render {
 namespace {
 
-const PluginApi* openPlugin(int version) {
+const PluginApi* openPlugin(int version, const char* fileName = pluginFileName) {
     std::string path = TESSARY_EXECUTABLE;
-    path = path.substr(0, path.rfind('/') + 1) + pluginFileName;
+    path = path.substr(0, path.rfind('/') + 1) + fileName;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         ADD_FAILURE() << dlerror();
@@ -34,13 +35,26 @@ TEST(RenderPlugin, DrawsThroughItsEntry) {
     EXPECT_EQ(out.rfind("<svg", 0), 0u);
     EXPECT_NE(out.find("&lt;Tea&gt;"), std::string::npos);
 
+    EXPECT_FALSE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, foundation::Date(0),
+                                           {.format = ImageFormat::png}, out, error));
+    EXPECT_NE(error.find(pngPluginFileName), std::string::npos) << error;
+}
+
+TEST(RenderPlugin, PngModuleDrawsBothFormats) {
+    const PluginApi* api = openPlugin(pluginApiVersion, pngPluginFileName);
+    ASSERT_NE(api, nullptr);
+    std::string out, error;
     ASSERT_TRUE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, foundation::Date(0),
                                           {.format = ImageFormat::png, .pngScale = 2}, out, error))
         << error;
     EXPECT_EQ(out.substr(1, 3), "PNG");
+    ASSERT_TRUE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
+                                         {.format = ImageFormat::svg}, out, error))
+        << error;
+    EXPECT_EQ(out.rfind("<svg", 0), 0u);
 
     EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
-                                          {.format = ImageFormat::png, .pngScale = 100}, out, error));
+                                          {.format = ImageFormat::png, .pngScale = 4}, out, error));
     EXPECT_NE(error.find("scale"), std::string::npos) << error;
 }
 
@@ -73,6 +87,7 @@ TEST(RenderPlugin, DrawsScenesWithTheirWarningsAndCompresses) {
 
 TEST(RenderPlugin, RefusesAnotherVersion) {
     EXPECT_EQ(openPlugin(pluginApiVersion + 1), nullptr);
+    EXPECT_EQ(openPlugin(pluginApiVersion + 1, pngPluginFileName), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "frames.h"
 #include "platform/ui/text.h"
-#include "render/png_writer.h"
 #include "render/presentation.h"
 #include "render/render_error.h"
 #include "render/svg_writer.h"
@@ -38,7 +37,6 @@ TEST(SvgEscaping, ATextShowsMarkupCharactersAndRunsNothing) {
               std::string::npos)
         << svg;
     EXPECT_EQ(svg.find("<script"), std::string::npos);
-    EXPECT_NO_THROW((void)rasterizeSvg(svg, {400, 22}, 1)) << "librsvg must accept the escaped document";
 }
 
 TEST(SvgEscaping, CharacterDataIsAlwaysWellFormed) {
@@ -281,29 +279,6 @@ TEST(SvgFonts, ATimerTextEmbedsEveryDigitItMayTickTo) {
     ASSERT_EQ(usage.faces.size(), 1u);
     for (const char32_t c : std::u32string_view(U"0123456789:"))
         EXPECT_TRUE(usage.faces.begin()->second.characters.contains(c)) << static_cast<char>(c);
-}
-
-TEST(PngWriter, RasterizesTheSvgAtTheScaleAsked) {
-    const Picture picture = lockScreenPicture(Text::verbatim("Tea").padding(ui::EdgeSet::all, 16), moment);
-    for (const double scale : {2.0, 3.0}) {
-        const std::string png = writePng(picture, scale);
-        ASSERT_GT(png.size(), 24u);
-        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-        const auto word = [&](std::size_t at) {
-            return (static_cast<unsigned char>(png[at]) << 24)
-                   | (static_cast<unsigned char>(png[at + 1]) << 16)
-                   | (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
-        };
-        EXPECT_EQ(word(16), static_cast<unsigned>(std::ceil(picture.size.width * scale)));
-        EXPECT_EQ(word(20), static_cast<unsigned>(std::ceil(picture.size.height * scale)));
-    }
-}
-
-TEST(PngWriter, RefusesWhatItCannotDraw) {
-    EXPECT_THROW((void)rasterizeSvg("not an svg document", {10, 10}, 2), RenderError);
-    EXPECT_THROW((void)rasterizeSvg("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", {10, 10}, 0), RenderError);
-    EXPECT_THROW((void)rasterizeSvg("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", {1e9, 10}, 2),
-                 RenderError);
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+// The picture writer of libtessary-render.so: SVG only, so that drawing SVG or the gallery loads no
+// rasteriser; a PNG is drawn by libtessary-render-png.so.
+#include "render/render.h"
+#include "render/render_error.h"
+#include "render/render_plugin.h"
+
+namespace tessary::render {
+
+std::string encodePicture(const Picture& picture, const EncodeOptions& options) {
+    switch (options.format) {
+    case ImageFormat::svg:
+        return encodeSvg(picture, options);
+    case ImageFormat::png:
+        throw RenderError(std::string("PNG pictures are drawn by ") + pngPluginFileName + ", not "
+                          + pluginFileName);
+    }
+    return encodeSvg(picture, options);
+}
+
+} // namespace tessary::render

@@ -1,0 +1,121 @@
+// The PNG the renderer draws itself against the SVG it writes for the same moment, rasterized by headless
+// Chromium at the same size: the two must agree to within a small pixel tolerance. Not a golden image:
+// both come from the same draw list, so a fault in either writer (a shape, a clip, a blur, a text in the
+// wrong place or missing) shows as pixels that differ.
+//
+//   node tests/browser/png_vs_svg.test.mjs [path/to/tessary-live-activity]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const executable = path.resolve(process.argv[2] ?? path.join(root, 'build', 'tessary-live-activity'));
+const examples = ['recording-recording.json', 'recording-long-texts.json', 'clock-timer-running.json',
+  'clock-pomodoro-running.json', 'clock-paused-with-paused-at.json'];
+const pictures = ['lockScreen', 'expanded', 'compact', 'minimal'];
+const scale = 2;
+// A pixel differs when a premultiplied channel is off by more than this (edges antialiased by two
+// rasterizers, glyphs hinted and filtered differently) ...
+const channelSlack = 48;
+// ... and the pictures agree when few pixels differ and the mean difference is small.
+const mostDiffering = 0.01; // of the picture's pixels
+const largestMean = 3; // per premultiplied channel, out of 255
+
+const failures = [];
+const fail = (message) => failures.push(message);
+const guard = setTimeout(() => {
+  console.error('PNG against SVG browser test: FAIL: took longer than 50 s');
+  process.exit(1);
+}, 50_000);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-png-svg-'));
+let context;
+try {
+  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--force-color-profile=srgb'],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.setContent('<!doctype html><canvas></canvas>');
+
+  let compared = 0;
+  for (const example of examples) {
+    const drawn = {};
+    for (const format of ['svg', 'png']) {
+      const folder = path.join(work, `${example}-${format}`);
+      execFileSync(executable, ['render', path.join('examples', example), '--at', '+5m30s', '--format', format,
+        '--scale', String(scale), '-o', folder], { cwd: root });
+      drawn[format] = folder;
+    }
+    for (const picture of pictures) {
+      const svg = fs.readFileSync(path.join(drawn.svg, `${picture}.svg`)).toString('base64');
+      const png = fs.readFileSync(path.join(drawn.png, `${picture}.png`)).toString('base64');
+      const result = await page.evaluate(async ({ svg, png, slack }) => {
+        const load = (url) => new Promise((resolve, reject) => {
+          const image = new Image();
+          image.onload = () => resolve(image);
+          image.onerror = () => reject(new Error(`cannot load ${url.slice(0, 30)}`));
+          image.src = url;
+        });
+        const pngImage = await load(`data:image/png;base64,${png}`);
+        const svgImage = await load(`data:image/svg+xml;base64,${svg}`);
+        const { naturalWidth: width, naturalHeight: height } = pngImage;
+        const canvas = document.querySelector('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        const pixels = (image) => {
+          context.clearRect(0, 0, width, height);
+          context.drawImage(image, 0, 0, width, height);
+          return context.getImageData(0, 0, width, height).data;
+        };
+        const a = pixels(pngImage);
+        const b = pixels(svgImage);
+        let differing = 0;
+        let total = 0;
+        let worstAt = null;
+        let worst = 0;
+        for (let i = 0; i < a.length; i += 4) {
+          let most = 0;
+          for (let c = 0; c < 4; ++c) {
+            const pa = c === 3 ? a[i + 3] : (a[i + c] * a[i + 3]) / 255;
+            const pb = c === 3 ? b[i + 3] : (b[i + c] * b[i + 3]) / 255;
+            const d = Math.abs(pa - pb);
+            total += d;
+            most = Math.max(most, d);
+          }
+          if (most > slack) ++differing;
+          if (most > worst) {
+            worst = most;
+            worstAt = [(i / 4) % width, Math.floor(i / 4 / width)];
+          }
+        }
+        return { width, height, differing: differing / (width * height), mean: total / a.length, worst, worstAt };
+      }, { svg, png, slack: channelSlack });
+      ++compared;
+      const name = `${example} ${picture}`;
+      const summary = `${(result.differing * 100).toFixed(2)} % of pixels differ, mean ${result.mean.toFixed(2)}, ` +
+        `worst ${result.worst.toFixed(0)} at ${result.worstAt}`;
+      if (process.env.VERBOSE) console.log(`${name} (${result.width}x${result.height}): ${summary}`);
+      if (result.differing > mostDiffering || result.mean > largestMean) fail(`${name}: ${summary}`);
+    }
+  }
+  if (!failures.length)
+    console.log(`PNG against SVG browser test: ok (${compared} pictures at ${scale}x agree with Chromium's)`);
+} catch (error) {
+  fail(error.stack ?? String(error));
+} finally {
+  await context?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  clearTimeout(guard);
+}
+
+for (const failure of failures.slice(0, 20)) console.error(`PNG against SVG browser test: FAIL: ${failure}`);
+if (failures.length > 20) console.error(`PNG against SVG browser test: FAIL: ... and ${failures.length - 20} more`);
+process.exit(failures.length ? 1 : 0);
