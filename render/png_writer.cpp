@@ -1,5 +1,6 @@
 #include "render/png_writer.h"
 
+#include "render/font_face.h"
 #include "render/pixel_arena.h"
 #include "render/png_encoder.h"
 #include "render/render_error.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <cmath>
 #include <map>
@@ -144,6 +146,52 @@ Surface surfaceOver(const PixelBlock& pixels) {
 
 RasterImage blankImage(int width, int height) {
     return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+}
+
+// A face of the layout as a cairo face, made from the same file through FreeType, once per process (faces
+// live as long as it). Glyphs are drawn unhinted, at the positions the layout gave them; colour faces
+// (emoji) with their own colours.
+cairo_font_face_t* cairoFace(const FontFace& face) {
+    static std::mutex mutex;
+    static std::map<const FontFace*, cairo_font_face_t*> made;
+    static FT_Library library = nullptr;
+    std::lock_guard lock(mutex);
+    if (const auto it = made.find(&face); it != made.end())
+        return it->second;
+    if (!library && FT_Init_FreeType(&library) != 0)
+        throw RenderError("cannot start FreeType");
+    if (face.path().empty())
+        throw RenderError("the face " + face.id() + " has no font file to draw its glyphs from");
+    FT_Face ftFace = nullptr;
+    if (FT_New_Face(library, face.path().c_str(), static_cast<FT_Long>(face.index()), &ftFace) != 0)
+        throw RenderError("cannot open the font file " + face.path());
+    const int loadFlags = FT_LOAD_NO_HINTING | (face.colour() ? FT_LOAD_COLOR : 0);
+    cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(ftFace, loadFlags);
+    // The FreeType face lives as long as the cairo face that draws with it.
+    static const cairo_user_data_key_t faceKey{};
+    if (cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS
+        || cairo_font_face_set_user_data(cairoFace, &faceKey, ftFace, [](void* f) {
+               FT_Done_Face(static_cast<FT_Face>(f));
+           }) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cairoFace);
+        FT_Done_Face(ftFace);
+        throw RenderError("cairo cannot draw with the font file " + face.path());
+    }
+    made.emplace(&face, cairoFace);
+    return cairoFace;
+}
+
+// Grey antialiasing, no hinting and unhinted metrics: glyphs keep the outlines and places the layout
+// measured, as a browser draws the SVG's text.
+const cairo_font_options_t* fontOptions() {
+    static cairo_font_options_t* options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        return o;
+    }();
+    return options;
 }
 
 // How a command changes the depth of groups: +1 for a group's beginning, -1 for its end.
@@ -323,7 +371,24 @@ private:
         cairo_stroke(c);
     }
 
-    void paint(const DrawText&) {}
+    // The glyphs the layout shaped, each where the layout put it, in the faces it chose: no text is laid
+    // out again here.
+    void paint(const DrawText& text) {
+        cairo_t* c = cr();
+        setColor(c, text.color);
+        cairo_set_font_options(c, fontOptions());
+        cairo_set_font_size(c, text.fontSize);
+        std::vector<cairo_glyph_t>& glyphs = glyphScratch_;
+        for (const DrawText::Run& run : text.runs) {
+            if (run.glyphs.empty())
+                continue;
+            cairo_set_font_face(c, cairoFace(*run.face));
+            glyphs.clear();
+            for (const DrawText::Glyph& g : run.glyphs)
+                glyphs.push_back({g.id, text.origin.x + g.x, text.origin.y + g.y});
+            cairo_show_glyphs(c, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+    }
 
     void paint(const DrawImage& image) {
         cairo_t* c = cr();
@@ -462,6 +527,7 @@ private:
         applyColorMatrix(pixels, colors.matrix);
     }
 
+    std::vector<cairo_glyph_t> glyphScratch_;
     Surface surface_;
     Context base_;
     int imageWidth_;

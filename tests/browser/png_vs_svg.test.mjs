@@ -13,15 +13,20 @@ import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const executable = path.resolve(process.argv[2] ?? path.join(root, 'build', 'tessary-live-activity'));
+// Latin, Japanese and colour emoji texts, long texts cut with an ellipsis, running and paused timers. Not
+// yet the Arabic note: Chromium sets the SVG's Arabic title with the space before its Arabic-Indic digits
+// moved, so the SVG, not the PNG, strays from the layout there.
 const examples = ['recording-recording.json', 'recording-long-texts.json', 'clock-timer-running.json',
-  'clock-pomodoro-running.json', 'clock-paused-with-paused-at.json'];
+  'clock-paused-with-paused-at.json', 'clock-pomodoro-japanese-note.json', 'recording-emoji-note.json'];
 const pictures = ['lockScreen', 'expanded', 'compact', 'minimal'];
 const scale = 2;
-// A pixel differs when a premultiplied channel is off by more than this (edges antialiased by two
-// rasterizers, glyphs hinted and filtered differently) ...
+// Two pixels are alike when no premultiplied channel is off by more than this ...
 const channelSlack = 48;
-// ... and the pictures agree when few pixels differ and the mean difference is small.
-const mostDiffering = 0.01; // of the picture's pixels
+// ... and the pictures agree when few pixels have nothing alike near their place in the other, and the
+// mean difference is small. Pictures that agree stay under 0.7 % (colour emoji, scaled from their
+// bitmaps by two filters, differ most); a picture without its texts differs in 1 % (a compact island)
+// to 6 % (a lock screen) of its pixels.
+const mostDiffering = 0.0085; // of the picture's pixels
 const largestMean = 3; // per premultiplied channel, out of 255
 
 const failures = [];
@@ -77,25 +82,48 @@ try {
         };
         const a = pixels(pngImage);
         const b = pixels(svgImage);
-        let differing = 0;
-        let total = 0;
-        let worstAt = null;
-        let worst = 0;
-        for (let i = 0; i < a.length; i += 4) {
+        // Premultiplied channels: the colour of a nearly transparent pixel counts for little.
+        const channel = (data, i, c) => (c === 3 ? data[i + 3] : (data[i + c] * data[i + 3]) / 255);
+        const distance = (i, j) => {
           let most = 0;
-          for (let c = 0; c < 4; ++c) {
-            const pa = c === 3 ? a[i + 3] : (a[i + c] * a[i + 3]) / 255;
-            const pb = c === 3 ? b[i + 3] : (b[i + c] * b[i + 3]) / 255;
-            const d = Math.abs(pa - pb);
-            total += d;
-            most = Math.max(most, d);
-          }
-          if (most > slack) ++differing;
-          if (most > worst) {
-            worst = most;
-            worstAt = [(i / 4) % width, Math.floor(i / 4 / width)];
-          }
-        }
+          for (let c = 0; c < 4; ++c) most = Math.max(most, Math.abs(channel(a, i, c) - channel(b, j, c)));
+          return most;
+        };
+        // A pixel differs when no pixel within one of its place in the other picture is like it: edges
+        // that two rasterizers antialias or filter a little differently match a neighbour, a missing or
+        // misplaced shape or glyph does not.
+        const unmatched = (from, to) => {
+          let count = 0;
+          let worst = 0;
+          let worstAt = null;
+          for (let y = 0; y < height; ++y)
+            for (let x = 0; x < width; ++x) {
+              let best = Infinity;
+              for (let dy = -1; dy <= 1 && best > slack; ++dy)
+                for (let dx = -1; dx <= 1 && best > slack; ++dx) {
+                  const nx = x + dx;
+                  const ny = y + dy;
+                  if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                  const i = 4 * (y * width + x);
+                  const j = 4 * (ny * width + nx);
+                  best = Math.min(best, from === a ? distance(i, j) : distance(j, i));
+                }
+              if (best > slack) {
+                ++count;
+                if (best > worst) {
+                  worst = best;
+                  worstAt = [x, y];
+                }
+              }
+            }
+          return { count, worst, worstAt };
+        };
+        const forth = unmatched(a, b);
+        const back = unmatched(b, a);
+        let total = 0;
+        for (let i = 0; i < a.length; i += 4) for (let c = 0; c < 4; ++c) total += Math.abs(channel(a, i, c) - channel(b, i, c));
+        const differing = Math.max(forth.count, back.count);
+        const { worst, worstAt } = forth.worst >= back.worst ? forth : back;
         return { width, height, differing: differing / (width * height), mean: total / a.length, worst, worstAt };
       }, { svg, png, slack: channelSlack });
       ++compared;
