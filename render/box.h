@@ -8,6 +8,7 @@
 #include "render/symbols.h"
 #include "render/text_layout.h"
 #include "render/text_measurer.h"
+#include "render/timer_advances.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ struct TextBox {
     Rgba color;
     ui::TextAlignment alignment;              // controls where the lines sit within the text's width
     std::optional<ui::TextNode::Timer> timer; // the timer whose moment `shaped` shows
+    // For a timer text: the advances of the characters it shows, measured as `shaped` was.
+    std::shared_ptr<const TimerAdvances> timerAdvances;
 };
 
 struct SymbolBox {

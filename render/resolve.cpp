@@ -77,6 +77,8 @@ private:
         TextRequest request{
             .weight = style.weight, .tabularDigits = style.tabularDigits, .direction = env.layoutDirection};
         auto ellipsis = measurer_.shape("\u2026", request);
+        // A timer text's characters are measured alike, for a page that sets its next texts.
+        auto advances = timer ? timerAdvances(measurer_, request) : nullptr;
         if (env.lineLimit) {
             // No line is wider than the widest canvas: a text with a line limit needs no more than
             // that many such lines at its smallest size.
@@ -94,6 +96,7 @@ private:
             .color = foreground(env),
             .alignment = env.textAlignment,
             .timer = timer,
+            .timerAdvances = std::move(advances),
         }});
     }
 

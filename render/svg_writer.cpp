@@ -451,23 +451,24 @@ private:
                 : s.alignment == ui::TextAlignment::center ? " data-timer-alignment=\"center\""
                                                            : " data-timer-alignment=\"trailing\"";
         out_ += " data-timer-characters=\"";
-        for (const auto& [character, advance] : s.advances)
+        const TimerAdvances& c = s.characters;
+        for (const auto& [character, advance] : c.advances)
             out_ += escapeXml(character);
         out_ += "\" data-timer-advances=\"";
-        for (std::size_t i = 0; i < s.advances.size(); ++i) {
+        for (std::size_t i = 0; i < c.advances.size(); ++i) {
             if (i > 0)
                 out_ += ' ';
-            appendExactNumber(out_, s.advances[i].second);
+            appendExactNumber(out_, c.advances[i].second);
         }
         out_ += '"';
-        if (!s.kerning.empty()) {
+        if (!c.kerning.empty()) {
             out_ += " data-timer-kerning=\"";
-            for (std::size_t i = 0; i < s.kerning.size(); ++i) {
+            for (std::size_t i = 0; i < c.kerning.size(); ++i) {
                 if (i > 0)
                     out_ += ' ';
-                out_ += escapeXml(s.kerning[i].first);
+                out_ += escapeXml(c.kerning[i].first);
                 out_ += ' ';
-                appendExactNumber(out_, s.kerning[i].second);
+                appendExactNumber(out_, c.kerning[i].second);
             }
             out_ += '"';
         }

@@ -5,8 +5,12 @@
 #include "render/geometry.h"
 #include "render/layout.h"
 #include "render/text_layout.h"
+#include "render/timer_advances.h"
 
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,13 +25,8 @@ struct TextSetting {
     Rect frame;            // the frame the text took, in the picture
     Point grows;           // the point of the frame that stays put, as fractions of its width and height
     ui::TextAlignment alignment; // where lines sit within the frame
-    FontMetrics metrics;         // of the face, in ems
-    // The characters a timer text shows ("0"…"9", ":", "—"), each with its advance in ems as the text is
-    // shaped, in the face and digit style of `rules`.
-    std::vector<std::pair<std::string, double>> advances;
-    // The pairs of those characters whose first character's advance changes when the second follows it
-    // (kerning), each with the change in ems; only pairs with a change.
-    std::vector<std::pair<std::string, double>> kerning;
+    FontMetrics metrics;         // the ones the lines were placed by, in ems
+    TimerAdvances characters;    // as the layout measured them, in the face and digit style of `rules`
     friend bool operator==(const TextSetting&, const TextSetting&) = default;
 };
 
@@ -36,8 +35,5 @@ struct TextSetting {
 // changes (fractions as in Placement, in the picture: right to left, 0 is still the left side).
 [[nodiscard]] TextSetting textSetting(const Layout& layout, BoxIndex index, Point origin, Point rootGrows,
                                       ui::TextAlignment alignment);
-
-// The characters whose advances a TextSetting carries.
-[[nodiscard]] std::span<const std::string_view> timerCharacters();
 
 } // namespace tessary::render

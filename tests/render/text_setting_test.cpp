@@ -1,6 +1,7 @@
 #include "frames.h"
 #include "platform/ui/text.h"
 #include "platform/ui/timer_text.h"
+#include "render/fixed_advance_measurer.h"
 #include "render/presentation.h"
 #include "render/text_setting.h"
 
@@ -148,10 +149,10 @@ TEST(TextSetting, TimerTextsMeasureAsTheirCharactersWithTheirPairs) {
             const TextSetting setting = textSetting(laid, 0, {}, {}, ui::TextAlignment::leading);
             const TextStyle& style = setting.rules.style;
             ASSERT_EQ(style.tabularDigits, tabular);
-            std::map<std::string, double, std::less<>> advances(setting.advances.begin(),
-                                                                setting.advances.end());
-            std::map<std::string, double, std::less<>> kerning(setting.kerning.begin(),
-                                                               setting.kerning.end());
+            std::map<std::string, double, std::less<>> advances(setting.characters.advances.begin(),
+                                                                setting.characters.advances.end());
+            std::map<std::string, double, std::less<>> kerning(setting.characters.kerning.begin(),
+                                                               setting.characters.kerning.end());
             if (tabular) {
                 EXPECT_TRUE(kerning.empty()) << "tabular digits are not kerned";
             }
@@ -177,6 +178,20 @@ TEST(TextSetting, TimerTextsMeasureAsTheirCharactersWithTheirPairs) {
             }
         }
     }
+}
+
+// The page measures as the layout measured, whatever measures it.
+TEST(TextSetting, CarriesTheMeasuresOfTheLayoutsOwnMeasurer) {
+    const FixedAdvanceMeasurer measurer(0.5);
+    const Layout laid =
+        layout(timer().font(Font::caption).monospacedDigit(), {200, 200}, moment, {}, measurer);
+    const TextSetting setting = textSetting(laid, 0, {}, {}, ui::TextAlignment::trailing);
+    ASSERT_EQ(setting.characters.advances.size(), timerCharacters().size());
+    for (const auto& [character, advance] : setting.characters.advances)
+        EXPECT_EQ(advance, 0.5) << character;
+    EXPECT_TRUE(setting.characters.kerning.empty());
+    EXPECT_EQ(setting.metrics.ascender, 0.8);
+    EXPECT_EQ(setting.metrics.descender, 0.2);
 }
 
 } // namespace
