@@ -166,6 +166,12 @@
 
   // Sets `value` in the text as the renderer would: size, frame, lines and the cell of every character.
   function setTimerText(text, setting, value) {
+    // A picture that does not say how its timer text was set (from an older renderer) gets the
+    // characters alone, where they were.
+    if (!text.dataset.timerFrame) {
+      text.textContent = value;
+      return;
+    }
     const characters = [...value];
     const clusters = characters.map((character, i) => ({
       advance: (setting.advances.get(character) ?? setting.advances.get('0') ?? 0.6)
