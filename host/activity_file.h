@@ -15,7 +15,7 @@ namespace tessary::host {
 // "attributesType" is required; "attributes", "contentState" and "isStale" may each be left out (an
 // update sent to a phone carries only the content state). Other members are ignored here.
 // The halves stay encoded: each comes as a decoder whose coding path starts at the top of the file,
-// ready for a record's decode or for AnyActivityConfiguration::decode.
+// ready for its type's row in the table of activity types (activity_types.h).
 struct ActivityFile {
     static constexpr std::array<std::string_view, 4> memberNames{"attributesType", "attributes",
                                                                  "contentState", "isStale"};

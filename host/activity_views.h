@@ -8,10 +8,10 @@
 
 namespace tessary::host {
 
-// Decodes both halves of an activity and hands the context to the bundle's widget for its attributes
-// type. `forceStale` sets the stale flag whatever the file says. Throws DecodingError, with coding
-// paths from the top of the file, for an unknown type, a missing half (an activity is drawn from
-// both) or a record that fails to decode.
+// Decodes both halves of an activity through its type's row (decoded_activity.h) and hands them to the
+// bundle's widget for that type. `forceStale` sets the stale flag whatever the file says. Throws
+// DecodingError, with coding paths from the top of the file, for an unknown type, a missing half (an
+// activity is drawn from both) or a record that fails to decode.
 [[nodiscard]] activity::ActivityViews decodeActivityViews(const activity::TupleWidget& bundle,
                                                           const ActivityFile& activity,
                                                           bool forceStale = false);

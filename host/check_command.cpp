@@ -1,10 +1,8 @@
 #include "host/check_command.h"
 
 #include "host/activity_file.h"
+#include "host/decoded_activity.h"
 #include "host/member_warnings.h"
-#include "model/clock_activity_attributes.h"
-#include "model/recording_activity_attributes.h"
-#include "platform/activity/activity_attributes.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/hasher.h"
 
@@ -26,12 +24,6 @@ namespace {
 
 using foundation::DecodingError;
 using foundation::JsonWriter;
-using model::ClockActivityAttributes;
-using model::RecordingActivityAttributes;
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 void sizeWarning(std::string_view half, const std::string& json, std::vector<std::string>& warnings) {
     if (json.size() > maxActivityHalfSize)
@@ -53,47 +45,35 @@ struct CheckedHalves {
     std::vector<std::string> warnings;
 };
 
-template <activity::ActivityAttributes A> CheckedHalves checkHalves(const ActivityFile& file) {
+CheckedHalves checkDocument(simdjson::dom::element document) {
+    const ActivityFile file = ActivityFile::read(document);
+    const DecodedActivity decoded = decodeActivity(file);
+    const ActivityType& type = *decoded.type;
+
     CheckedHalves checked;
-    std::optional<typename A::ContentState> state;
-    if (file.attributes)
-        checked.attributes = foundation::encodedJson(A::decode(*file.attributes));
-    if (file.contentState) {
-        state = A::ContentState::decode(*file.contentState);
-        checked.contentState = foundation::encodedJson(*state);
-        checked.contentStateHash = foundation::hashValue(*state);
+    if (decoded.attributes)
+        checked.attributes = decoded.attributes->json();
+    if (decoded.contentState) {
+        checked.contentState = decoded.contentState->json();
+        checked.contentStateHash = hashValue(*decoded.contentState);
     }
 
     auto& warnings = checked.warnings;
     memberWarnings(file.members, ActivityFile::memberNames, "", warnings);
     if (file.attributes)
-        memberWarnings(file.attributes->element().get_object().value_unsafe(), A::codingKeys, "attributes",
-                       warnings);
+        memberWarnings(file.attributes->element().get_object().value_unsafe(), type.attributesKeys,
+                       "attributes", warnings);
     if (file.contentState)
-        memberWarnings(file.contentState->element().get_object().value_unsafe(), A::ContentState::codingKeys,
+        memberWarnings(file.contentState->element().get_object().value_unsafe(), type.contentStateKeys,
                        "contentState", warnings);
     if (checked.attributes)
         sizeWarning("attributes", *checked.attributes, warnings);
     if (checked.contentState)
         sizeWarning("contentState", *checked.contentState, warnings);
-    if constexpr (std::same_as<A, ClockActivityAttributes>) {
-        if (state && state->endsAt && !(*state->endsAt > state->startedAt))
-            warnings.push_back("contentState: endsAt " + state->endsAt->iso8601() + " is not after startedAt "
-                               + state->startedAt.iso8601() + ", so the clock does not count down to it");
-    }
+    if (decoded.contentState)
+        for (auto& warning : type.contentStateWarnings(*decoded.contentState))
+            warnings.push_back(std::move(warning));
     return checked;
-}
-
-CheckedHalves checkDocument(simdjson::dom::element document) {
-    const ActivityFile file = ActivityFile::read(document);
-    if (file.attributesType == RecordingActivityAttributes::typeName)
-        return checkHalves<RecordingActivityAttributes>(file);
-    if (file.attributesType == ClockActivityAttributes::typeName)
-        return checkHalves<ClockActivityAttributes>(file);
-    throw DecodingError(DecodingError::Kind::dataCorrupted, attributesTypePath.path(),
-                        "Unknown attributes type " + quoted(file.attributesType) + "; expected "
-                            + quoted(RecordingActivityAttributes::typeName) + " or "
-                            + quoted(ClockActivityAttributes::typeName) + ".");
 }
 
 std::string failureLine(std::string_view fileName, std::string_view kind,

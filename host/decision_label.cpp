@@ -1,7 +1,6 @@
 #include "host/decision_label.h"
 
 #include "clock/clock_rules.h"
-#include "platform/foundation/decoding_error.h"
 #include "platform/foundation/raw_text_enum.h"
 
 #include <initializer_list>
@@ -67,26 +66,6 @@ std::string decisionLabel(const clock::ClockContext& context) {
     return joined({"clock", mode, runState, clockDirection(state), clockPause(state),
                    context.isStale ? "stale without end date: not finished" : "",
                    clock::clockBadgeGlows(context) ? "badge glows" : ""});
-}
-
-std::string decisionLabel(const foundation::JsonDecoder::Keyed& activity, bool forceStale) {
-    const auto attributesType = activity.decodeText("attributesType");
-    const bool isStale = forceStale || (activity.contains("isStale") && activity.decodeBool("isStale"));
-    const foundation::CodingPathLink attributesLink{activity.path(), "attributes"};
-    const foundation::CodingPathLink contentStateLink{activity.path(), "contentState"};
-    const auto attributes = activity.nested("attributes", attributesLink);
-    const auto contentState = activity.nested("contentState", contentStateLink);
-    if (attributesType.utf8() == model::RecordingActivityAttributes::typeName) {
-        return decisionLabel(
-            recording::RecordingContext{model::RecordingActivityAttributes::decode(attributes),
-                                        recording::RecordingState::decode(contentState), isStale});
-    }
-    if (attributesType.utf8() == model::ClockActivityAttributes::typeName) {
-        return decisionLabel(clock::ClockContext{model::ClockActivityAttributes::decode(attributes),
-                                                 clock::ClockState::decode(contentState), isStale});
-    }
-    throw foundation::DecodingError(foundation::DecodingError::Kind::dataCorrupted, {"attributesType"},
-                                    "Unknown attributes type \"" + attributesType.utf8() + "\".");
 }
 
 } // namespace tessary::host

@@ -1,12 +1,12 @@
 #include "host/demo_command.h"
 
 #include "entry/tessary_live_activity_bundle.h"
-#include "host/activity_views.h"
-#include "host/decision_label.h"
+#include "host/decoded_activity.h"
 #include "host/error_json.h"
 #include "host/gallery_page.h"
 #include "host/input_file.h"
 #include "host/moment.h"
+#include "host/phone_pictures.h"
 #include "host/render_module.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
@@ -46,33 +46,6 @@ std::string describe(const foundation::DecodingError& error) {
     return "does not decode: " + json;
 }
 
-// The four pictures a phone shows of one activity. They name the faces they use, which the page embeds
-// once for all its pictures; `usage` gathers what they show.
-std::vector<GalleryPicture> draw(const render::PluginApi& api, const activity::ActivityViews& views,
-                                 foundation::Date at, render::FontUsage& usage) {
-    using activity::Presentation;
-    const render::EncodeOptions svg{.format = render::ImageFormat::svg, .embedFaces = false, .usage = &usage};
-    std::vector<GalleryPicture> pictures;
-    std::string bytes, error;
-    const auto keep = [&](const char* caption, bool drawn) {
-        if (!drawn)
-            throw std::runtime_error(std::string(caption) + ": " + error);
-        pictures.push_back({caption, bytes});
-    };
-    keep("lock screen", api.renderPresentation(views.view(Presentation::lockScreen), Presentation::lockScreen,
-                                               at, svg, bytes, error));
-    const render::ExpandedRegions expanded{views.view(Presentation::expandedLeading),
-                                           views.view(Presentation::expandedTrailing),
-                                           views.view(Presentation::expandedBottom)};
-    keep("expanded island", api.renderExpandedIsland(expanded, at, svg, bytes, error));
-    keep("compact island",
-         api.renderCompactIsland(views.view(Presentation::compactLeading),
-                                 views.view(Presentation::compactTrailing), at, svg, bytes, error));
-    keep("minimal island", api.renderPresentation(views.view(Presentation::minimal), Presentation::minimal,
-                                                  at, svg, bytes, error));
-    return pictures;
-}
-
 // One example's section; a file that cannot be read, decoded or drawn gets an error box instead.
 GallerySection section(const render::PluginApi& api, const activity::TupleWidget& bundle,
                        const std::string& file, const std::string& at, render::FontUsage& usage) {
@@ -80,14 +53,19 @@ GallerySection section(const render::PluginApi& api, const activity::TupleWidget
     try {
         const auto document = foundation::JsonDocument::parse(readInputFile(file));
         const auto activity = ActivityFile::read(document.root());
-        const auto views = decodeActivityViews(bundle, activity);
-        section.label = decisionLabel(foundation::JsonDecoder(document.root(), nullptr).keyed());
+        const auto decoded = decodeActivity(activity, {.requireBothHalves = true});
+        const auto views = decoded.views(bundle);
+        section.label = decoded.decisionLabel();
         const auto startedAt = activity.startedAt();
         const auto moment = parseMoment(at, startedAt).value_or(startedAt);
         section.renderedAt = moment.timeIntervalSinceReferenceDate();
-        // A section that fails halfway may leave a few characters in `usage`: they only make the embedded
-        // subsets a little larger.
-        section.pictures = draw(api, views, moment, usage);
+        // The pictures name the faces they use, which the page embeds once for all its pictures. A section
+        // that fails halfway may leave a few characters in `usage`: they only make the subsets a little
+        // larger.
+        const render::EncodeOptions svg{
+            .format = render::ImageFormat::svg, .embedFaces = false, .usage = &usage};
+        for (auto& picture : drawPhonePictures(api, views, moment, {.encode = svg}))
+            section.pictures.push_back({std::string(picture.caption), std::move(picture.bytes)});
     } catch (const foundation::DecodingError& error) {
         section.error = describe(error);
     } catch (const std::exception& error) {

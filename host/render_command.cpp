@@ -5,6 +5,7 @@
 #include "host/error_json.h"
 #include "host/input_file.h"
 #include "host/moment.h"
+#include "host/phone_pictures.h"
 #include "host/render_module.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
@@ -48,7 +49,6 @@ void writeOutput(const std::filesystem::path& path, const std::string& bytes) {
 // pictures a phone shows (lock screen, expanded, compact and minimal Dynamic Island) into the folder -o.
 int draw(const RenderOptions& options, const activity::ActivityViews& views,
          const std::vector<activity::Presentation>& presentations, foundation::Date at) {
-    using activity::Presentation;
     const render::EncodeOptions encode{.format = options.format == "png" ? render::ImageFormat::png
                                                                          : render::ImageFormat::svg,
                                        .pngScale = options.scale};
@@ -70,24 +70,9 @@ int draw(const RenderOptions& options, const activity::ActivityViews& views,
         return 2;
     }
     std::filesystem::create_directories(options.output);
-    const std::string extension = "." + options.format;
     const auto folder = std::filesystem::path(options.output);
-    const render::ExpandedRegions expanded{views.view(Presentation::expandedLeading),
-                                           views.view(Presentation::expandedTrailing),
-                                           views.view(Presentation::expandedBottom)};
-    const auto drawOne = [&](const char* name, bool drawn) {
-        if (!drawn)
-            throw std::runtime_error(std::string(name) + ": " + error);
-        writeOutput(folder / (name + extension), bytes);
-    };
-    drawOne("lockScreen", api.renderPresentation(views.view(Presentation::lockScreen),
-                                                 Presentation::lockScreen, at, encode, bytes, error));
-    drawOne("expanded", api.renderExpandedIsland(expanded, at, encode, bytes, error));
-    drawOne("compact",
-            api.renderCompactIsland(views.view(Presentation::compactLeading),
-                                    views.view(Presentation::compactTrailing), at, encode, bytes, error));
-    drawOne("minimal", api.renderPresentation(views.view(Presentation::minimal), Presentation::minimal, at,
-                                              encode, bytes, error));
+    for (const auto& picture : drawPhonePictures(api, views, at, {.encode = encode}))
+        writeOutput(folder / (std::string(picture.name) + "." + options.format), picture.bytes);
     return 0;
 }
 

@@ -3,8 +3,10 @@
 #include "platform/activity/activity_attributes.h"
 #include "platform/ui/view.h"
 
+#include <any>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -68,33 +70,31 @@ private:
     DynamicIsland dynamicIsland_;
 };
 
-// An activity configuration with its attributes type erased, as the host keeps it: it decodes an
-// activity's two halves and hands the context to the configuration's builders.
+// An activity configuration with its attributes type erased, as the host keeps it: it hands a decoded
+// context of its attributes type to the configuration's builders.
 class AnyActivityConfiguration {
 public:
     template <ActivityAttributes A>
     AnyActivityConfiguration(ActivityConfiguration<A> configuration)
         : attributesType_(A::typeName),
-          decode_([configuration = std::move(configuration)](const foundation::JsonDecoder& attributes,
-                                                             const foundation::JsonDecoder& contentState,
-                                                             bool isStale) {
-              auto context = std::make_shared<const ActivityViewContext<A>>(ActivityViewContext<A>{
-                  A::decode(attributes), A::ContentState::decode(contentState), isStale});
-              return ActivityViews([configuration, context] { return configuration.content(*context); },
-                                   configuration.dynamicIsland(*context));
+          views_([configuration = std::move(configuration)](const std::any& context) {
+              auto shared = std::any_cast<const std::shared_ptr<const ActivityViewContext<A>>&>(context);
+              return ActivityViews([configuration, shared] { return configuration.content(*shared); },
+                                   configuration.dynamicIsland(*shared));
           }) {}
 
     [[nodiscard]] std::string_view attributesType() const { return attributesType_; }
-    // Throws the decoder's DecodingError when either half fails to decode.
-    [[nodiscard]] ActivityViews decode(const foundation::JsonDecoder& attributes,
-                                       const foundation::JsonDecoder& contentState, bool isStale) const {
-        return decode_(attributes, contentState, isStale);
+
+    // The views of one activity; the builders share the context. Throws std::bad_any_cast when the
+    // context is of another attributes type than the configuration's.
+    template <ActivityAttributes A>
+    [[nodiscard]] ActivityViews views(std::shared_ptr<const ActivityViewContext<A>> context) const {
+        return views_(std::any(std::move(context)));
     }
 
 private:
     std::string_view attributesType_;
-    std::function<ActivityViews(const foundation::JsonDecoder&, const foundation::JsonDecoder&, bool)>
-        decode_;
+    std::function<ActivityViews(const std::any& context)> views_;
 };
 
 } // namespace tessary::activity

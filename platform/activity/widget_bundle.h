@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace tessary::activity {
@@ -23,6 +24,13 @@ public:
 
     [[nodiscard]] const std::vector<AnyActivityConfiguration>& configurations() const {
         return configurations_;
+    }
+    // The configuration of the widget for `attributesType`, or null when no widget has that type.
+    [[nodiscard]] const AnyActivityConfiguration* configuration(std::string_view attributesType) const {
+        for (const auto& configuration : configurations_)
+            if (configuration.attributesType() == attributesType)
+                return &configuration;
+        return nullptr;
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "host/decision_label.h"
+#include "host/decoded_activity.h"
 #include "host/gallery_files.h"
 #include "host/gallery_page.h"
 #include "platform/foundation/decoding_error.h"
@@ -112,7 +113,7 @@ TEST(DecisionLabel, NamesTheClockDecisions) {
 TEST(DecisionLabel, ReadsActivityFilesAndRejectsUnknownTypes) {
     const auto label = [](const std::string& json) {
         const auto document = foundation::JsonDocument::parse(json);
-        return decisionLabel(foundation::JsonDecoder(document.root(), nullptr).keyed());
+        return decodeActivity(ActivityFile::read(document.root())).decisionLabel();
     };
     EXPECT_EQ(label(R"({"attributesType":"ClockActivityAttributes","attributes":{"noteName":"T"},)"
                     R"("contentState":{"mode":"timer","runState":"running","startedAt":1,"endsAt":9,)"
