@@ -2,6 +2,7 @@
 
 #include "clock/clock_rules.h"
 #include "platform/foundation/raw_text_enum.h"
+#include "recording/recording_rules.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -45,12 +46,12 @@ std::string_view clockPause(const clock::ClockState& state) {
 
 std::string decisionLabel(const recording::RecordingContext& context) {
     const auto& state = context.state;
-    const bool recording = state.phase == recording::Phase::recording;
     const std::string phase = "phase " + std::string(foundation::rawValue(state.phase));
-    return joined({"recording", phase, recording ? "badge glows" : "no glow",
-                   recording ? "stop button shown" : "no stop button",
-                   state.clockStoppedAt ? "time stands still at clockStoppedAt" : "time keeps counting",
-                   context.isStale ? "stale: looks the same" : ""});
+    return joined(
+        {"recording", phase, recording::recordingBadgeGlows(state) ? "badge glows" : "no glow",
+         recording::showsStopButton(state) ? "stop button shown" : "no stop button",
+         recording::elapsedTimeStopsAt(state) ? "time stands still at clockStoppedAt" : "time keeps counting",
+         context.isStale ? "stale: looks the same" : ""});
 }
 
 std::string decisionLabel(const clock::ClockContext& context) {

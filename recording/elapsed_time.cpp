@@ -2,6 +2,7 @@
 
 #include "components/system_clock.h"
 #include "platform/foundation/json_writer.h"
+#include "recording/recording_rules.h"
 
 #include <cmath>
 
@@ -15,7 +16,8 @@ ui::View ElapsedTime::body() const {
         std::isfinite(start.timeIntervalSinceReferenceDate())
             ? foundation::ClosedDateRange{start, start.addingTimeInterval(maximumSeconds)}
             : foundation::ClosedDateRange{};
-    return components::SystemClock{.range = range, .countsDown = false, .pausedAt = state.clockStoppedAt};
+    return components::SystemClock{
+        .range = range, .countsDown = false, .pausedAt = elapsedTimeStopsAt(state)};
 }
 
 void ElapsedTime::writeFields(foundation::JsonWriter& writer) const {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
-#include "recording/phase_style.h"
+#include "recording/recording_rules.h"
 
 namespace tessary::recording {
 

@@ -5,8 +5,8 @@
 #include "platform/ui/text.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_glyph.h"
-#include "recording/phase_style.h"
 #include "recording/recording_lock_screen_view.h"
+#include "recording/recording_rules.h"
 #include "recording/status_line.h"
 #include "recording/stop_button.h"
 
@@ -36,14 +36,15 @@ View lockScreen(const RecordingContext& context) {
 
 std::vector<DynamicIslandExpandedRegion> expanded(const RecordingContext& context) {
     const RecordingState& state = context.state;
-    const bool recording = state.phase == Phase::recording;
     std::vector<DynamicIslandExpandedRegion> regions;
     regions.reserve(3);
     regions.push_back({
         .position = DynamicIslandExpandedRegion::Position::leading,
         .priority = 0,
-        .content = View(AppIconBadge{.size = 34, .tint = phaseColor(state.phase), .glowing = recording})
-                       .padding(EdgeSet::leading, 4),
+        .content =
+            View(AppIconBadge{
+                     .size = 34, .tint = phaseColor(state.phase), .glowing = recordingBadgeGlows(state)})
+                .padding(EdgeSet::leading, 4),
     });
     regions.push_back({
         .position = DynamicIslandExpandedRegion::Position::trailing,
@@ -71,10 +72,10 @@ std::vector<DynamicIslandExpandedRegion> expanded(const RecordingContext& contex
                                           StatusLine{state},
                                       })
                                .frame({.maxWidth = ui::infinity, .alignment = Alignment::leading}),
-                           recording ? OptionalView(
+                           showsStopButton(state) ? OptionalView(
                                View(StopButton{state.stopTitle})
                                    .frame({.maxWidth = ui::infinity, .alignment = Alignment::center}))
-                                     : std::nullopt,
+                                                  : std::nullopt,
                        })
                 .padding(EdgeSet::top, 4),
     });

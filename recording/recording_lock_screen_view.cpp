@@ -5,7 +5,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 #include "recording/elapsed_time.h"
-#include "recording/phase_style.h"
+#include "recording/recording_rules.h"
 #include "recording/status_line.h"
 #include "recording/stop_button.h"
 
@@ -22,11 +22,11 @@ using ui::View;
 
 View RecordingLockScreenView::body() const {
     const RecordingState& state = context.state;
-    const bool recording = state.phase == Phase::recording;
     return ui::HStack(
                {.alignment = ui::VerticalAlignment::center, .spacing = 13},
                {
-                   AppIconBadge{.size = 46, .tint = phaseColor(state.phase), .glowing = recording},
+                   AppIconBadge{
+                       .size = 46, .tint = phaseColor(state.phase), .glowing = recordingBadgeGlows(state)},
                    ui::VStack({.alignment = HorizontalAlignment::leading, .spacing = 3},
                               {
                                   ui::Text::verbatim(context.attributes.noteName)
@@ -36,18 +36,19 @@ View RecordingLockScreenView::body() const {
                                   StatusLine{state},
                               })
                        .frame({.maxWidth = ui::infinity, .alignment = Alignment::leading}),
-                   ui::VStack({.alignment = HorizontalAlignment::trailing, .spacing = 6},
-                              {
-                                  View(ElapsedTime{state})
-                                      .font(Font::system(Font::TextStyle::title2, Font::Design::rounded)
-                                                .withWeight(Font::Weight::semibold))
-                                      .monospacedDigit()
-                                      .foregroundStyle(actionForegroundColor())
-                                      .lineLimit(1)
-                                      .minimumScaleFactor(0.6)
-                                      .frame({.width = 96, .alignment = Alignment::trailing}),
-                                  recording ? OptionalView(StopButton{state.stopTitle}) : std::nullopt,
-                              })
+                   ui::VStack(
+                       {.alignment = HorizontalAlignment::trailing, .spacing = 6},
+                       {
+                           View(ElapsedTime{state})
+                               .font(Font::system(Font::TextStyle::title2, Font::Design::rounded)
+                                         .withWeight(Font::Weight::semibold))
+                               .monospacedDigit()
+                               .foregroundStyle(actionForegroundColor())
+                               .lineLimit(1)
+                               .minimumScaleFactor(0.6)
+                               .frame({.width = 96, .alignment = Alignment::trailing}),
+                           showsStopButton(state) ? OptionalView(StopButton{state.stopTitle}) : std::nullopt,
+                       })
                        .fixedSize(/*horizontal=*/true, /*vertical=*/false),
                })
         .padding(EdgeSet::horizontal, 16)

@@ -4,7 +4,7 @@
 #include "contexts.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_glyph.h"
-#include "recording/phase_style.h"
+#include "recording/recording_rules.h"
 #include "recording/recording_live_activity.h"
 #include "recording/recording_lock_screen_view.h"
 #include "recording/status_line.h"

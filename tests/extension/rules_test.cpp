@@ -2,7 +2,7 @@
 #include "clock/clock_rules.h"
 #include "contexts.h"
 #include "recording/phase_glyph.h"
-#include "recording/phase_style.h"
+#include "recording/recording_rules.h"
 #include "recording/status_line.h"
 #include "view_search.h"
 
@@ -20,24 +20,33 @@ struct PhaseRow {
     Phase phase;
     std::string_view symbol;
     Color color;
+    bool glows;
+    bool showsStopButton;
 };
 
 const PhaseRow phaseRows[] = {
-    {Phase::recording, "waveform", Color::sRGB(1.0, 0.27, 0.23, 1.0)},
-    {Phase::interrupted, "pause.fill", Color::orange},
-    {Phase::stopped, "stop.fill", Color::sRGBWhite(0.72, 1.0)},
-    {Phase::saved, "checkmark.circle.fill", Color::green},
+    {Phase::recording, "waveform", Color::sRGB(1.0, 0.27, 0.23, 1.0), true, true},
+    {Phase::interrupted, "pause.fill", Color::orange, false, false},
+    {Phase::stopped, "stop.fill", Color::sRGBWhite(0.72, 1.0), false, false},
+    {Phase::saved, "checkmark.circle.fill", Color::green, false, false},
 };
 
-TEST(PhaseStyle, EveryPhaseHasItsSymbolAndColour) {
+TEST(RecordingRules, EveryPhaseHasItsSymbolColourGlowAndStopButtonWhereverTheClockStands) {
     for (const auto& row : phaseRows) {
-        SCOPED_TRACE(foundation::rawValue(row.phase));
-        EXPECT_EQ(recording::phaseSymbol(row.phase), row.symbol);
-        EXPECT_EQ(recording::phaseColor(row.phase), row.color);
+        for (const auto clockStoppedAt : {std::optional<foundation::Date>(), std::optional(at(90))}) {
+            SCOPED_TRACE(std::string(foundation::rawValue(row.phase))
+                         + (clockStoppedAt ? ", clock stopped" : ""));
+            const auto state = recordingContext(row.phase, clockStoppedAt).state;
+            EXPECT_EQ(recording::phaseSymbol(row.phase), row.symbol);
+            EXPECT_EQ(recording::phaseColor(row.phase), row.color);
+            EXPECT_EQ(recording::recordingBadgeGlows(state), row.glows);
+            EXPECT_EQ(recording::showsStopButton(state), row.showsStopButton);
+            EXPECT_EQ(recording::elapsedTimeStopsAt(state), clockStoppedAt);
+        }
     }
 }
 
-TEST(PhaseStyle, GlyphAndStatusLineShowTheSameSymbolInTheSameColour) {
+TEST(RecordingRules, GlyphAndStatusLineShowTheSameSymbolInTheSameColour) {
     for (const auto& row : phaseRows) {
         SCOPED_TRACE(foundation::rawValue(row.phase));
         const ui::View glyph = recording::PhaseGlyph{row.phase};

@@ -1,4 +1,4 @@
-#include "recording/phase_style.h"
+#include "recording/recording_rules.h"
 
 namespace tessary::recording {
 
@@ -28,6 +28,18 @@ ui::Color phaseColor(Phase phase) {
         return ui::Color::green;
     }
     return ui::Color::sRGB(1.0, 0.27, 0.23, 1.0); // not reached
+}
+
+bool recordingBadgeGlows(const RecordingState& state) {
+    return state.phase == Phase::recording;
+}
+
+bool showsStopButton(const RecordingState& state) {
+    return state.phase == Phase::recording;
+}
+
+std::optional<foundation::Date> elapsedTimeStopsAt(const RecordingState& state) {
+    return state.clockStoppedAt;
 }
 
 } // namespace tessary::recording
