@@ -23,7 +23,15 @@ ActivityFile ActivityFile::read(simdjson::dom::element document) {
     activity.attributes = half(file, attributesPath);
     activity.contentState = half(file, contentStatePath);
     if (file.contains("isStale"))
-        activity.isStale = file.decodeBool("isStale");
+        activity.staleFlag = file.decodeBool("isStale");
+    activity.staleDate = file.decodeDateIfPresent("staleDate");
+    if (const auto score = file.member("relevanceScore"); score && !score->is_null()) {
+        double value = 0;
+        if (score->get_double().get(value) != simdjson::SUCCESS)
+            throw foundation::DecodingError(foundation::DecodingError::Kind::typeMismatch, {"relevanceScore"},
+                                            "Expected to decode Double but found another value instead.");
+        activity.relevanceScore = value;
+    }
     activity.members = file.object();
     return activity;
 }

@@ -20,9 +20,27 @@ std::vector<std::string> stateWarnings(const recording::RecordingState&) {
 
 std::vector<std::string> stateWarnings(const clock::ClockState& state) {
     if (state.endsAt && !(*state.endsAt > state.startedAt))
-        return {"contentState: endsAt " + state.endsAt->iso8601() + " is not after startedAt "
-                + state.startedAt.iso8601() + ", so the clock does not count down to it"};
+        return {"endsAt " + state.endsAt->iso8601() + " is not after startedAt " + state.startedAt.iso8601()
+                + ", so the clock does not count down to it"};
     return {};
+}
+
+using NamedDates = std::vector<std::pair<std::string_view, foundation::Date>>;
+
+NamedDates stateDates(const recording::RecordingState& state) {
+    NamedDates dates{{"startedAt", state.startedAt}};
+    if (state.clockStoppedAt)
+        dates.emplace_back("clockStoppedAt", *state.clockStoppedAt);
+    return dates;
+}
+
+NamedDates stateDates(const clock::ClockState& state) {
+    NamedDates dates{{"startedAt", state.startedAt}};
+    if (state.endsAt)
+        dates.emplace_back("endsAt", *state.endsAt);
+    if (state.pausedAt)
+        dates.emplace_back("pausedAt", *state.pausedAt);
+    return dates;
 }
 
 template <activity::ActivityAttributes A> const ActivityType& row();
@@ -59,6 +77,7 @@ template <activity::ActivityAttributes A> struct Operations {
                                      const AnyContentState& b) { return a.as<State>() == b.as<State>(); },
             .contentStateWarnings =
                 [](const AnyContentState& state) { return stateWarnings(state.as<State>()); },
+            .contentStateDates = [](const AnyContentState& state) { return stateDates(state.as<State>()); },
             .decisionLabel =
                 [](const AnyAttributes& attributes, const AnyContentState& state, bool isStale) {
                     return host::decisionLabel(context(attributes, state, isStale));

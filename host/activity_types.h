@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace tessary::host {
@@ -71,8 +72,12 @@ struct ActivityType {
     bool (*equalContentStates)(const AnyContentState& a, const AnyContentState& b);
 
     // What decodes but is likely to go wrong on a phone, one sentence each, e.g. a clock whose end
-    // date is not after its start.
+    // date is not after its start; the caller says where the content state sits.
     std::vector<std::string> (*contentStateWarnings)(const AnyContentState& state);
+    // The content state's dates that are present, with their keys, in encoding order: for the checks of
+    // their time base (push payloads write their own moments in seconds since 1970).
+    std::vector<std::pair<std::string_view, foundation::Date>> (*contentStateDates)(
+        const AnyContentState& state);
     // One line naming the decisions the presentations show (decision_label.h).
     std::string (*decisionLabel)(const AnyAttributes& attributes, const AnyContentState& state, bool isStale);
     // The views of the bundle's widget for this type, which shares one context of the two halves.

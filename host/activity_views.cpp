@@ -6,8 +6,9 @@
 namespace tessary::host {
 
 activity::ActivityViews decodeActivityViews(const activity::TupleWidget& bundle, const ActivityFile& activity,
-                                            bool forceStale) {
-    return decodeActivity(activity, {.forceStale = forceStale, .requireBothHalves = true}).views(bundle);
+                                            std::optional<foundation::Date> moment, bool forceStale) {
+    return decodeActivity(activity, {.forceStale = forceStale, .moment = moment, .requireBothHalves = true})
+        .views(bundle);
 }
 
 void writeViewsJson(foundation::JsonWriter& writer, const activity::ActivityViews& views,

@@ -3,6 +3,7 @@
 #include "host/activity_file.h"
 #include "host/decoded_activity.h"
 #include "host/member_warnings.h"
+#include "host/push_check.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/hasher.h"
 
@@ -71,8 +72,8 @@ CheckedHalves checkDocument(simdjson::dom::element document) {
     if (checked.contentState)
         sizeWarning("contentState", *checked.contentState, warnings);
     if (decoded.contentState)
-        for (auto& warning : type.contentStateWarnings(*decoded.contentState))
-            warnings.push_back(std::move(warning));
+        for (const auto& warning : type.contentStateWarnings(*decoded.contentState))
+            warnings.push_back("contentState: " + warning);
     return checked;
 }
 
@@ -126,18 +127,28 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
     struct Options {
         std::vector<std::string> files;
         std::uint64_t seed = 0;
+        std::string type;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "check", "Decode activity files through the records and report each as one line of JSON");
+        "check", "Decode activity files, push payloads and timelines through the records and report each "
+                 "activity file or payload as one line of JSON");
     CLI::Option* seed = command->add_option(
         "--seed", options->seed, "Seed of the content-state hash, for values that are the same on every run");
+    std::vector<std::string> typeNames;
+    for (const ActivityType* type : activityTypes())
+        typeNames.emplace_back(type->typeName);
+    command
+        ->add_option("--type", options->type,
+                     "Activity type of a lone update or end payload, which does not name its own")
+        ->check(CLI::IsMember(typeNames));
     command
         ->add_option(
             "FILE", options->files,
-            "Activity files: {\"attributesType\": \"RecordingActivityAttributes\" or "
+            "Activity files ({\"attributesType\": \"RecordingActivityAttributes\" or "
             "\"ClockActivityAttributes\", \"attributes\": {...}, \"contentState\": {...}, \"isStale\": "
-            "false}; all but attributesType may be left out. - reads standard input")
+            "false}; all but attributesType may be left out), push payloads ({\"aps\": {...}}) or timelines "
+            "(one push payload per line); - reads standard input")
         ->required()
         ->check(CLI::Validator(
             [](std::string& path) { return path == "-" ? std::string() : CLI::ExistingFile(path); },
@@ -155,26 +166,42 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         "4096 bytes (the platform's limit for one update), a member name used twice (the first counts),\n"
         "a member the record does not know (with the nearest known key), and a clock whose endsAt is not\n"
         "after its startedAt.\n"
-        "Exit status: 0 when every file decodes, 1 when any does not, 2 on a usage error.");
+        "A push payload gets one line, a timeline one per payload with its \"line\": N, each with its\n"
+        "\"event\", \"timestamp\" (seconds since 1970), \"attributesType\", the halves it carries and, in a\n"
+        "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"
+        "written as seconds since 1970, a timestamp in milliseconds, a payload or its activity's data over\n"
+        "4096 bytes, a start without alert, a stale-date not after its timestamp, an unknown member of aps,\n"
+        "and a push the phone ignores, with the reason (docs/activity-life.md).\n"
+        "Exit status: 0 when every file decodes, 1 when any does not, 2 on a usage error (a lone update or\n"
+        "end payload without --type among them).");
     command->callback([options, seed, &exitCode, &out, &standardInput] {
         if (seed->count() > 0)
             foundation::Hasher::setProcessSeed(options->seed);
+        const ActivityType* given = options->type.empty() ? nullptr : activityTypeNamed(options->type);
         foundation::JsonParser parser;
         bool allDecoded = true;
+        bool usageError = false;
         for (const std::string& path : options->files) {
-            CheckedFile checked;
+            CheckedPushes checked;
             if (path == "-") {
-                checked = checkActivityFile(path, readAll(standardInput), parser);
+                checked = checkInput(path, readAll(standardInput), given, parser);
             } else if (std::ifstream stream(path, std::ios::binary); stream) {
-                checked = checkActivityFile(path, readAll(stream), parser);
+                checked = checkInput(path, readAll(stream), given, parser);
             } else {
-                checked = {false, failureLine(path, "dataCorrupted", {}, "The file could not be read.")};
+                checked = {.lines = {failureLine(path, "dataCorrupted", {}, "The file could not be read.")}};
+            }
+            if (checked.needsType) {
+                std::cerr << "tessary-live-activity: " << path
+                          << ": a lone update or end payload does not say which activity type it is for; "
+                             "give --type NAME\n";
+                usageError = true;
             }
             allDecoded = allDecoded && checked.ok;
-            out << checked.line << '\n';
+            for (const std::string& line : checked.lines)
+                out << line << '\n';
         }
         out.flush();
-        exitCode = allDecoded ? 0 : 1;
+        exitCode = usageError ? 2 : allDecoded ? 0 : 1;
     });
 }
 

@@ -26,7 +26,7 @@ std::string DecodedActivity::decisionLabel() const {
 
 DecodedActivity decodeActivity(const ActivityFile& file, const DecodeOptions& options) {
     DecodedActivity decoded{.type = &activityType(file.attributesType),
-                            .isStale = options.forceStale || file.isStale};
+                            .isStale = options.forceStale || file.isStaleAt(options.moment)};
     if (options.requireBothHalves) {
         (void)required(file.attributes, "attributes");
         (void)required(file.contentState, "contentState");

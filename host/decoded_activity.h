@@ -24,8 +24,9 @@ struct DecodedActivity {
 };
 
 struct DecodeOptions {
-    bool forceStale = false;        // controls the stale flag: set whatever the file says
-    bool requireBothHalves = false; // controls a missing half: an error before anything is decoded
+    bool forceStale = false;                // controls the stale flag: set whatever the file says
+    std::optional<foundation::Date> moment; // controls the moment the file's "staleDate" is read at
+    bool requireBothHalves = false;         // controls a missing half: an error before anything is decoded
 };
 
 // Decodes the halves the file carries, attributes first, with coding paths from the top of the file.

@@ -1,5 +1,6 @@
 #include "host/phone_pictures.h"
 
+#include <span>
 #include <stdexcept>
 
 namespace tessary::host {
@@ -12,7 +13,7 @@ std::vector<PhonePicture> drawPhonePictures(const render::PluginApi& api,
                                             Presentation::expandedTrailing, Presentation::expandedBottom,
                                             Presentation::compactLeading,   Presentation::compactTrailing,
                                             Presentation::minimal};
-    const auto built = views.views(shown);
+    const auto built = views.views(std::span(shown).first(options.island ? std::size(shown) : 1));
     const auto& encode = options.encode;
 
     std::vector<PhonePicture> pictures;
@@ -25,6 +26,8 @@ std::vector<PhonePicture> drawPhonePictures(const render::PluginApi& api,
     };
     keep("lockScreen", "lock screen",
          api.renderPresentation(built[0], Presentation::lockScreen, at, encode, bytes, error));
+    if (!options.island)
+        return pictures;
     keep("expanded", "expanded island",
          api.renderExpandedIsland(render::ExpandedRegions{built[1], built[2], built[3]}, at, encode, bytes,
                                   error));

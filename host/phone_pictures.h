@@ -20,11 +20,12 @@ struct PhonePicture {
 // How the phone pictures are drawn.
 struct PhonePictureOptions {
     render::EncodeOptions encode; // controls the pictures' file format (and a PNG's scale)
+    bool island = true;           // controls the Dynamic Island's pictures: left out when false
 };
 
 // The four pictures a phone shows of one activity at `at`, in this order: the lock screen, the
-// expanded, the compact and the minimal Dynamic Island. Throws std::runtime_error naming the picture
-// that could not be drawn.
+// expanded, the compact and the minimal Dynamic Island (the lock screen alone without the island). Throws
+// std::runtime_error naming the picture that could not be drawn.
 [[nodiscard]] std::vector<PhonePicture> drawPhonePictures(const render::PluginApi& api,
                                                           const activity::ActivityViews& views,
                                                           foundation::Date at,

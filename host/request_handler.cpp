@@ -95,10 +95,11 @@ void RequestHandler::answerIntent(JsonWriter& writer, simdjson::dom::element req
 }
 
 void RequestHandler::answerViews(JsonWriter& writer, simdjson::dom::element request) {
-    const auto views = decodeActivityViews(bundle_, ActivityFile::read(request));
+    const auto activity = ActivityFile::read(request);
     const auto keyed = JsonDecoder(request, nullptr).keyed();
-    const auto presentations = requestedPresentations(keyed);
     const foundation::Date now = keyed.decodeDateIfPresent("now").value_or(clock_());
+    const auto views = decodeActivityViews(bundle_, activity, now);
+    const auto presentations = requestedPresentations(keyed);
     writer.key("views");
     writeViewsJson(writer, views, presentations, now);
 }

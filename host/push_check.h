@@ -1,0 +1,38 @@
+#pragma once
+
+#include "host/activity_types.h"
+#include "host/input_kind.h"
+#include "platform/foundation/json_document.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary::host {
+
+// What `check` reports for one file: one JSON line for an activity file, one per payload otherwise.
+struct CheckedPushes {
+    bool ok = false;                // everything decoded
+    bool needsType = false;         // a lone update or end whose type nobody named: a usage error
+    std::vector<std::string> lines; // in order; none when `needsType`
+};
+
+// Decodes each payload through its type's row and describes it in one line of JSON:
+//   {"file": F, "line": N, "ok": true, "event": "update", "timestamp": 1765961521,
+//    "attributesType": "...", "attributes": {...}, "contentState": {...}, "contentStateHash": "...",
+//    "applied": true, "warnings": [...]}
+//   {"file": F, "line": N, "ok": false, "error": {"kind", "codingPath", "debugDescription"}}
+// "line" (1-based) only for a timeline's payloads; "attributes" only for a start; "contentState" and
+// its hash unless an end leaves it out; "applied" only for a timeline whose start decoded: false when
+// the phone ignores the push, with a warning saying why. `given` is the type that a lone update or end,
+// or a timeline without a start that names one, is decoded as (may be null).
+[[nodiscard]] CheckedPushes checkPushes(std::string_view fileName, std::string_view bytes, InputKind kind,
+                                        const ActivityType* given, foundation::JsonParser& parser);
+
+// Checks a file of any of the three kinds (input_kind.h): an activity file as checkActivityFile does
+// (check_command.h), a push payload or a timeline as checkPushes does. Bytes that are none of them get
+// the parser's error, as an activity file would.
+[[nodiscard]] CheckedPushes checkInput(std::string_view fileName, std::string_view bytes,
+                                       const ActivityType* given, foundation::JsonParser& parser);
+
+} // namespace tessary::host
