@@ -8,6 +8,7 @@
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -46,13 +47,35 @@ void halfMemberWarnings(const std::optional<foundation::JsonDecoder>& half,
         memberWarnings(half->element().get_object().value_unsafe(), keys, where, warnings);
 }
 
+// A member of "aps" that the payload lacks may be there under another spelling ("content_state",
+// "staleDate"): the error then says so.
+DecodingError withNearMiss(const DecodingError& error, simdjson::dom::element document) {
+    const auto& path = error.codingPath();
+    simdjson::dom::object aps;
+    if (error.kind() != DecodingError::Kind::keyNotFound || path.size() != 2 || path[0] != "aps"
+        || document["aps"].get_object().get(aps) != simdjson::SUCCESS)
+        return error;
+    for (const auto field : aps) {
+        if (std::ranges::find(PushPayload::apsMemberNames, field.key) != PushPayload::apsMemberNames.end()
+            || nearestKey(field.key, PushPayload::apsMemberNames) != path[1])
+            continue;
+        return DecodingError(error.kind(), path,
+                             error.debugDescription() + " \"aps\" has \"" + std::string(field.key)
+                                 + "\", which the platform does not read; the nearest key is \"" + path[1]
+                                 + "\".");
+    }
+    return error;
+}
+
 // Reads one payload into its report; returns its push, or none when it failed. Lets TypeNotNamed
 // through for a lone payload, for which it is a usage error.
 std::optional<DecodedPush> check(std::string_view bytes, bool isTimeline, bool firstOfTimeline,
                                  TimelineType& type, std::size_t startAttributesSize,
                                  foundation::JsonParser& parser, Report& report) {
+    simdjson::dom::element document;
     try {
-        ReadPush read = readPush(bytes, firstOfTimeline, type, parser);
+        document = parser.parse(bytes);
+        ReadPush read = readPush(document, firstOfTimeline, type);
         const PushPayload& payload = read.payload;
         const DecodedPush& push = read.push;
         report.event = payload.event;
@@ -86,7 +109,7 @@ std::optional<DecodedPush> check(std::string_view bytes, bool isTimeline, bool f
             throw;
         report.error = error;
     } catch (const DecodingError& error) {
-        report.error = error;
+        report.error = withNearMiss(error, document);
     } catch (const foundation::EncodingError& error) {
         report.error = DecodingError(DecodingError::Kind::dataCorrupted, {}, error.what());
     }

@@ -38,7 +38,11 @@ DecodedPush decodePush(const PushPayload& payload, const ActivityType& type) {
 
 ReadPush readPush(std::string_view bytes, bool firstOfTimeline, TimelineType& type,
                   foundation::JsonParser& parser) {
-    PushPayload payload = PushPayload::read(parser.parse(bytes));
+    return readPush(parser.parse(bytes), firstOfTimeline, type);
+}
+
+ReadPush readPush(simdjson::dom::element document, bool firstOfTimeline, TimelineType& type) {
+    PushPayload payload = PushPayload::read(document);
     if (firstOfTimeline) {
         if (payload.event != EventKind::start)
             throw DecodingError(DecodingError::Kind::dataCorrupted, {"aps", "event"},

@@ -60,6 +60,8 @@ struct ReadPush {
 // start name the timeline's type. Throws DecodingError with a coding path from the top of the payload.
 [[nodiscard]] ReadPush readPush(std::string_view bytes, bool firstOfTimeline, TimelineType& type,
                                 foundation::JsonParser& parser);
+// The same, of a payload already parsed.
+[[nodiscard]] ReadPush readPush(simdjson::dom::element document, bool firstOfTimeline, TimelineType& type);
 
 // One line of a timeline, read: the push it holds, or why it could not be read.
 struct TimelineEntry {
