@@ -24,21 +24,24 @@ foundation::JsonParser& parser() {
 }
 
 void checkReports(std::string_view bytes, std::size_t lineCount, const host::ActivityType* given) {
-    const auto checked = host::checkPushes("fuzz", bytes, host::InputKind::timeline, given, parser());
-    if (checked.needsType || checked.lines.size() != lineCount)
-        std::abort();
     static simdjson::dom::parser reportParser;
     bool allOk = true;
-    for (const std::string& line : checked.lines) {
-        simdjson::dom::object report;
-        bool ok = false;
-        std::uint64_t number = 0;
-        if (reportParser.parse(line).get_object().get(report) || report["ok"].get_bool().get(ok)
-            || report["line"].get_uint64().get(number))
-            std::abort();
-        allOk = allOk && ok;
-    }
-    if (allOk != checked.ok)
+    std::size_t reports = 0;
+    const auto checked = host::checkPushes(
+        "fuzz", bytes, host::InputKind::timeline, given, parser(), [&](std::string_view line) {
+            ++reports;
+            const std::string copy(line);
+            simdjson::dom::object report;
+            bool ok = false;
+            std::uint64_t number = 0;
+            if (line.find('\n') != std::string_view::npos || reportParser.parse(copy).get_object().get(report)
+                || report["ok"].get_bool().get(ok) || report["line"].get_uint64().get(number))
+                std::abort();
+            allOk = allOk && ok;
+        });
+    if (checked.needsType || checked.lines != lineCount)
+        std::abort();
+    if (reports != lineCount || allOk != checked.ok)
         std::abort();
 }
 

@@ -25,22 +25,18 @@ std::vector<std::string> stateWarnings(const clock::ClockState& state) {
     return {};
 }
 
-using NamedDates = std::vector<std::pair<std::string_view, foundation::Date>>;
-
-NamedDates stateDates(const recording::RecordingState& state) {
-    NamedDates dates{{"startedAt", state.startedAt}};
+void stateDates(const recording::RecordingState& state, std::vector<NamedDate>& dates) {
+    dates.push_back({"startedAt", state.startedAt});
     if (state.clockStoppedAt)
-        dates.emplace_back("clockStoppedAt", *state.clockStoppedAt);
-    return dates;
+        dates.push_back({"clockStoppedAt", *state.clockStoppedAt});
 }
 
-NamedDates stateDates(const clock::ClockState& state) {
-    NamedDates dates{{"startedAt", state.startedAt}};
+void stateDates(const clock::ClockState& state, std::vector<NamedDate>& dates) {
+    dates.push_back({"startedAt", state.startedAt});
     if (state.endsAt)
-        dates.emplace_back("endsAt", *state.endsAt);
+        dates.push_back({"endsAt", *state.endsAt});
     if (state.pausedAt)
-        dates.emplace_back("pausedAt", *state.pausedAt);
-    return dates;
+        dates.push_back({"pausedAt", *state.pausedAt});
 }
 
 template <activity::ActivityAttributes A> const ActivityType& row();
@@ -77,7 +73,8 @@ template <activity::ActivityAttributes A> struct Operations {
                                      const AnyContentState& b) { return a.as<State>() == b.as<State>(); },
             .contentStateWarnings =
                 [](const AnyContentState& state) { return stateWarnings(state.as<State>()); },
-            .contentStateDates = [](const AnyContentState& state) { return stateDates(state.as<State>()); },
+            .contentStateDates = [](const AnyContentState& state,
+                                    std::vector<NamedDate>& dates) { stateDates(state.as<State>(), dates); },
             .decisionLabel =
                 [](const AnyAttributes& attributes, const AnyContentState& state, bool isStale) {
                     return host::decisionLabel(context(attributes, state, isStale));

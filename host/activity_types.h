@@ -18,6 +18,12 @@
 namespace tessary::host {
 
 struct ActivityType;
+
+// A content-state date with its key.
+struct NamedDate {
+    std::string_view key;  // the record's key, e.g. "endsAt"
+    foundation::Date date; // as the records read it: seconds since 2001
+};
 struct AttributesHalf;
 struct ContentStateHalf;
 
@@ -74,10 +80,9 @@ struct ActivityType {
     // What decodes but is likely to go wrong on a phone, one sentence each, e.g. a clock whose end
     // date is not after its start; the caller says where the content state sits.
     std::vector<std::string> (*contentStateWarnings)(const AnyContentState& state);
-    // The content state's dates that are present, with their keys, in encoding order: for the checks of
-    // their time base (push payloads write their own moments in seconds since 1970).
-    std::vector<std::pair<std::string_view, foundation::Date>> (*contentStateDates)(
-        const AnyContentState& state);
+    // Appends the content state's dates that are present, with their keys, in encoding order: for the
+    // checks of their time base (push payloads write their own moments in seconds since 1970).
+    void (*contentStateDates)(const AnyContentState& state, std::vector<NamedDate>& dates);
     // One line naming the decisions the presentations show (decision_label.h).
     std::string (*decisionLabel)(const AnyAttributes& attributes, const AnyContentState& state, bool isStale);
     // The views of the bundle's widget for this type, which shares one context of the two halves.

@@ -2,6 +2,7 @@
 
 #include "host/activity_file.h"
 #include "host/decoded_activity.h"
+#include "host/hex_hash.h"
 #include "host/member_warnings.h"
 #include "host/push_check.h"
 #include "platform/foundation/encoding_error.h"
@@ -31,12 +32,6 @@ void sizeWarning(std::string_view half, const std::string& json, std::vector<std
         warnings.push_back(std::string(half) + " encodes to " + std::to_string(json.size())
                            + " bytes, over the platform's limit of " + std::to_string(maxActivityHalfSize)
                            + " bytes for one update");
-}
-
-std::string hexHash(std::uint64_t hash) {
-    std::array<char, 17> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%016llx", static_cast<unsigned long long>(hash));
-    return buffer.data();
 }
 
 struct CheckedHalves {
@@ -115,7 +110,7 @@ CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
     if (checked.contentState)
         writer.key("contentState")
             .raw(*checked.contentState)
-            .member("contentStateHash", hexHash(checked.contentStateHash));
+            .member("contentStateHash", hexHash(checked.contentStateHash).text());
     writer.key("warnings").beginArray();
     for (const auto& warning : checked.warnings)
         writer.string(warning);
@@ -181,14 +176,17 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         foundation::JsonParser parser;
         bool allDecoded = true;
         bool usageError = false;
+        const LineSink print = [&out](std::string_view line) {
+            out << line << '\n';
+        };
         for (const std::string& path : options->files) {
             CheckedPushes checked;
             if (path == "-") {
-                checked = checkInput(path, readAll(standardInput), given, parser);
+                checked = checkInput(path, readAll(standardInput), given, parser, print);
             } else if (std::ifstream stream(path, std::ios::binary); stream) {
-                checked = checkInput(path, readAll(stream), given, parser);
+                checked = checkInput(path, readAll(stream), given, parser, print);
             } else {
-                checked = {.lines = {failureLine(path, "dataCorrupted", {}, "The file could not be read.")}};
+                print(failureLine(path, "dataCorrupted", {}, "The file could not be read."));
             }
             if (checked.needsType) {
                 std::cerr << "tessary-live-activity: " << path
@@ -197,8 +195,6 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
                 usageError = true;
             }
             allDecoded = allDecoded && checked.ok;
-            for (const std::string& line : checked.lines)
-                out << line << '\n';
         }
         out.flush();
         exitCode = usageError ? 2 : allDecoded ? 0 : 1;

@@ -28,6 +28,16 @@ std::vector<TimelineLine> timelineLines(std::string_view bytes) {
 }
 
 InputKind inputKind(std::string_view bytes, foundation::JsonParser& parser) {
+    // A first line that is a whole push payload with more lines after it starts a timeline; telling so
+    // spares parsing a long timeline whole only to find it is not one document.
+    const std::size_t firstEnd = bytes.find('\n');
+    if (firstEnd != std::string_view::npos && !blank(bytes.substr(firstEnd + 1))) {
+        try {
+            if (isPushPayload(parser.parse(bytes.substr(0, firstEnd))))
+                return InputKind::timeline;
+        } catch (const foundation::DecodingError&) {
+        }
+    }
     try {
         return isPushPayload(parser.parse(bytes)) ? InputKind::pushPayload : InputKind::activityFile;
     } catch (const foundation::DecodingError&) {

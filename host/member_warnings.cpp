@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <unordered_map>
 
 namespace tessary::host {
@@ -29,6 +30,17 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+// The index of `name` among `keys`, or keys.size(). Lengths and first letters are compared before the
+// rest: most names differ in one of them.
+std::size_t indexOf(std::string_view name, std::span<const std::string_view> keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].size() == name.size()
+            && (name.empty()
+                || (keys[i][0] == name[0] && std::memcmp(keys[i].data(), name.data(), name.size()) == 0)))
+            return i;
+    return keys.size();
+}
+
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -48,18 +60,23 @@ std::string_view nearestKey(std::string_view name, std::span<const std::string_v
     return nearest;
 }
 
-void memberWarnings(simdjson::dom::object object, std::span<const std::string_view> keys,
-                    std::string_view where, std::vector<std::string>& warnings) {
-    // Most objects hold only known names, each once: settled without building anything.
-    bool plain = true;
-    std::size_t seen = 0;
-    for (auto it = object.begin(); plain && it != object.end(); ++it, ++seen) {
-        plain = seen < keys.size() && std::ranges::find(keys, it.key()) != keys.end();
-        for (auto before = object.begin(); plain && before != it; ++before)
-            plain = before.key() != it.key();
+std::uint64_t memberWarnings(simdjson::dom::object object, std::span<const std::string_view> keys,
+                             std::string_view where, std::vector<std::string>& warnings) {
+    // One pass settles the usual case, every name known and used once, without building anything.
+    std::uint64_t present = 0;
+    bool plain = keys.size() <= 64;
+    for (auto it = object.begin(); plain && it != object.end(); ++it) {
+        const std::size_t key = indexOf(it.key(), keys);
+        if (key == keys.size())
+            plain = false;
+        else if (const auto bit = std::uint64_t{1} << key; present & bit)
+            plain = false;
+        else
+            present |= bit;
     }
     if (plain)
-        return;
+        return present;
+    present = 0;
 
     const std::string prefix = where.empty() ? std::string() : std::string(where) + ": ";
     std::vector<std::string_view> names;
@@ -73,8 +90,11 @@ void memberWarnings(simdjson::dom::object object, std::span<const std::string_vi
         if (const std::size_t count = counts[name]; count > 1)
             warnings.push_back(prefix + "member " + quoted(name) + " appears " + std::to_string(count)
                                + " times; only the first counts");
-        if (std::ranges::find(keys, name) != keys.end())
+        if (const auto key = std::ranges::find(keys, name); key != keys.end()) {
+            if (key - keys.begin() < 64)
+                present |= std::uint64_t{1} << (key - keys.begin());
             continue;
+        }
         if (++unknown <= maxUnknownMemberWarnings)
             warnings.push_back(prefix + "unknown member " + quoted(name) + " is ignored; nearest key is "
                                + quoted(nearestKey(name, keys)));
@@ -82,6 +102,7 @@ void memberWarnings(simdjson::dom::object object, std::span<const std::string_vi
     if (unknown > maxUnknownMemberWarnings)
         warnings.push_back(prefix + std::to_string(unknown - maxUnknownMemberWarnings)
                            + " more unknown members are ignored");
+    return present;
 }
 
 } // namespace tessary::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <simdjson.h>
 #include <span>
 #include <string>
@@ -15,7 +16,8 @@ namespace tessary::host {
 // Warnings on the member names of one object: a name used twice (the first counts) and a name not
 // among `keys`, with the nearest known key; past 16 unknown names the rest are summed up in one
 // warning. `where` names the object at the start of each warning ("aps: ..."); empty for the top.
-void memberWarnings(simdjson::dom::object object, std::span<const std::string_view> keys,
-                    std::string_view where, std::vector<std::string>& warnings);
+// Returns which of the first 64 keys the object holds: bit i for keys[i].
+std::uint64_t memberWarnings(simdjson::dom::object object, std::span<const std::string_view> keys,
+                             std::string_view where, std::vector<std::string>& warnings);
 
 } // namespace tessary::host

@@ -2,6 +2,7 @@
 
 #include "host/member_warnings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -65,9 +66,12 @@ void timeBaseWarning(const NamedDate& date, Date timestamp, std::vector<std::str
         + number(Date::unixEpochOffset) + ")");
 }
 
-void onlyOnWarning(const PushPayload& payload, std::string_view key, EventKind on,
+// A member of "aps" that counts only on the event `on`, present on another event.
+void onlyOnWarning(const PushPayload& payload, std::uint64_t present, std::string_view key, EventKind on,
                    std::vector<std::string>& warnings) {
-    if (payload.event == on || payload.aps[key].error() != simdjson::SUCCESS)
+    const auto index =
+        std::ranges::find(PushPayload::apsMemberNames, key) - PushPayload::apsMemberNames.begin();
+    if (payload.event == on || !(present & (std::uint64_t{1} << index)))
         return;
     warnings.push_back("aps: \"" + std::string(key) + "\" counts only on "
                        + (on == EventKind::start ? "a " : "an ") + std::string(lifecycle::eventName(on))
@@ -91,11 +95,11 @@ bool looksLikeMilliseconds(double secondsSince1970) {
 
 void pushPayloadWarnings(const PushPayload& payload, std::size_t payloadSize,
                          std::span<const NamedDate> contentStateDates, std::vector<std::string>& warnings) {
-    memberWarnings(payload.aps, PushPayload::apsMemberNames, "aps", warnings);
-    onlyOnWarning(payload, "attributes-type", EventKind::start, warnings);
-    onlyOnWarning(payload, "attributes", EventKind::start, warnings);
-    onlyOnWarning(payload, "input-push-token", EventKind::start, warnings);
-    onlyOnWarning(payload, "dismissal-date", EventKind::end, warnings);
+    const std::uint64_t present = memberWarnings(payload.aps, PushPayload::apsMemberNames, "aps", warnings);
+    onlyOnWarning(payload, present, "attributes-type", EventKind::start, warnings);
+    onlyOnWarning(payload, present, "attributes", EventKind::start, warnings);
+    onlyOnWarning(payload, present, "input-push-token", EventKind::start, warnings);
+    onlyOnWarning(payload, present, "dismissal-date", EventKind::end, warnings);
 
     const bool milliseconds = looksLikeMilliseconds(payload.timestamp.unixTime());
     millisecondWarning("timestamp", payload.timestamp, warnings);

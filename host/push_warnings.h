@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/activity_types.h"
 #include "host/push_payload.h"
 
 #include <cstddef>
@@ -13,12 +14,6 @@ namespace tessary::host {
 // The push service refuses a payload over this many bytes, and the platform allows as many for an
 // activity's attributes, its content state, and both together.
 inline constexpr std::size_t maxPushPayloadSize = 4096;
-
-// A content-state date with its key, for the check of its time base.
-struct NamedDate {
-    std::string_view key;
-    foundation::Date date; // as the phone reads it: seconds since 2001
-};
 
 // A date read as seconds since 1970 that lies this close to its payload's timestamp is taken for a
 // server's mistake when the phone reads it as seconds since 2001 (our threshold: no date a phone

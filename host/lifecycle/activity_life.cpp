@@ -51,27 +51,41 @@ std::string_view reasonText(IgnoredBecause reason) {
     return "";
 }
 
-ActivityLife::ActivityLife(std::span<const PushEvent> events) {
-    if (events.empty() || events.front().kind != EventKind::start)
+PushOrder::PushOrder(const PushEvent& start)
+    : startedAt_(start.timestamp), timeLimit_(start.timestamp.addingTimeInterval(maxActiveSeconds)),
+      lastApplied_(start.timestamp) {
+    if (start.kind != EventKind::start)
         throw std::invalid_argument("an activity's life begins with a start push");
-    startedAt_ = events.front().timestamp;
+}
+
+std::optional<IgnoredBecause> PushOrder::receive(const PushEvent& event) {
+    if (event.kind == EventKind::start)
+        return IgnoredBecause::alreadyStarted;
+    if (ended_)
+        return IgnoredBecause::afterEnd;
+    if (!(event.timestamp < timeLimit_))
+        return IgnoredBecause::afterTimeLimit;
+    if (!(event.timestamp > lastApplied_))
+        return IgnoredBecause::outOfOrder;
+    lastApplied_ = event.timestamp;
+    ended_ = event.kind == EventKind::end;
+    return std::nullopt;
+}
+
+ActivityLife::ActivityLife(std::span<const PushEvent> events) {
+    if (events.empty())
+        throw std::invalid_argument("an activity's life begins with a start push");
+    PushOrder order(events.front());
+    startedAt_ = order.startedAt();
     const Date timeLimit = startedAt_.addingTimeInterval(maxActiveSeconds);
 
     ignored_.resize(events.size());
     applied_.push_back({startedAt_, 0, events.front().staleDate});
     for (std::size_t i = 1; i < events.size(); ++i) {
         const PushEvent& event = events[i];
-        if (event.kind == EventKind::start)
-            ignored_[i] = IgnoredBecause::alreadyStarted;
-        else if (endEvent_)
-            ignored_[i] = IgnoredBecause::afterEnd;
-        else if (!(event.timestamp < timeLimit))
-            ignored_[i] = IgnoredBecause::afterTimeLimit;
-        else if (!(event.timestamp > applied_.back().timestamp))
-            ignored_[i] = IgnoredBecause::outOfOrder;
+        ignored_[i] = order.receive(event);
         if (ignored_[i])
             continue;
-
         const Applied& before = applied_.back();
         const bool keepsContent = event.kind == EventKind::end && !event.carriesContent;
         applied_.push_back({event.timestamp, keepsContent ? before.content : i,

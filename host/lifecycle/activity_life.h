@@ -21,6 +21,27 @@ enum class IgnoredBecause {
 
 [[nodiscard]] std::string_view reasonText(IgnoredBecause reason);
 
+// The platform's verdict on each push of one activity as it arrives: applied or ignored, and why.
+// A verdict depends only on the pushes before it, so a long timeline is judged in one pass.
+class PushOrder {
+public:
+    // Throws std::invalid_argument when `start` is not a start.
+    explicit PushOrder(const PushEvent& start);
+
+    // Why the platform ignores `event`, or none when it applies it (and then counts it as the last one
+    // applied).
+    [[nodiscard]] std::optional<IgnoredBecause> receive(const PushEvent& event);
+
+    [[nodiscard]] foundation::Date startedAt() const { return startedAt_; }
+    [[nodiscard]] bool ended() const { return ended_; }
+
+private:
+    foundation::Date startedAt_;
+    foundation::Date timeLimit_;
+    foundation::Date lastApplied_;
+    bool ended_ = false;
+};
+
 // What the phone shows of the activity at one moment.
 struct Shown {
     ActivityState state = ActivityState::pending; // controls which surfaces show the activity

@@ -4,6 +4,7 @@
 #include "platform/foundation/json_document.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -57,13 +58,16 @@ struct Line {
 
 std::vector<Line> checked(const std::string& bytes, InputKind kind, const ActivityType* given = nullptr) {
     foundation::JsonParser parser;
-    const CheckedPushes result = checkPushes("p.json", bytes, kind, given, parser);
+    std::vector<std::string> texts;
+    const CheckedPushes result = checkPushes("p.json", bytes, kind, given, parser,
+                                             [&](std::string_view line) { texts.emplace_back(line); });
     EXPECT_FALSE(result.needsType);
+    EXPECT_EQ(texts.size(), result.lines);
     std::vector<Line> lines;
     bool allOk = true;
-    for (const std::string& text : result.lines) {
+    for (const std::string& json : texts) {
         foundation::JsonParser lineParser;
-        const auto report = lineParser.parse(text).get_object().value_unsafe();
+        const auto report = lineParser.parse(json).get_object().value_unsafe();
         Line& line = lines.emplace_back();
         line.ok = report["ok"].get_bool().value_unsafe();
         allOk = allOk && line.ok;
@@ -225,31 +229,36 @@ TEST(CheckPushPayload, RefusesWhatThePhoneCannotDecodeWithItsPath) {
 
 TEST(CheckPushPayload, AMisspeltMemberIsNamedInTheErrorOfTheOneMissing) {
     foundation::JsonParser parser;
-    const auto result =
-        checkPushes("p.json", R"({"aps":{"timestamp":1,"event":"update","content_state":{}}})",
-                    InputKind::pushPayload, clockType(), parser);
-    ASSERT_EQ(result.lines.size(), 1u);
-    EXPECT_NE(result.lines[0].find(R"(\"aps\" has \"content_state\", which the platform does not read; the )"
-                                   R"(nearest key is \"content-state\")"),
+    std::string text;
+    const auto result = checkPushes(
+        "p.json", R"({"aps":{"timestamp":1,"event":"update","content_state":{}}})", InputKind::pushPayload,
+        clockType(), parser, [&](std::string_view line) { text += line; });
+    ASSERT_EQ(result.lines, 1u);
+    EXPECT_NE(text.find(R"(\"aps\" has \"content_state\", which the platform does not read; the )"
+                        R"(nearest key is \"content-state\")"),
               std::string::npos)
-        << result.lines[0];
+        << text;
 }
 
 TEST(CheckPushPayload, ALoneUpdateOrEndNeedsItsTypeNamed) {
     foundation::JsonParser parser;
+    std::string text;
+    const LineSink keep = [&](std::string_view line) {
+        text += line;
+    };
     for (const std::string& payload : {update(t0), end(t0)}) {
         SCOPED_TRACE(payload);
-        const auto unnamed = checkPushes("p.json", payload, InputKind::pushPayload, nullptr, parser);
+        text.clear();
+        const auto unnamed = checkPushes("p.json", payload, InputKind::pushPayload, nullptr, parser, keep);
         EXPECT_TRUE(unnamed.needsType);
-        EXPECT_TRUE(unnamed.lines.empty());
-        const auto named = checkPushes("p.json", payload, InputKind::pushPayload, clockType(), parser);
+        EXPECT_TRUE(text.empty());
+        const auto named = checkPushes("p.json", payload, InputKind::pushPayload, clockType(), parser, keep);
         EXPECT_FALSE(named.needsType);
         EXPECT_TRUE(named.ok);
-        EXPECT_NE(named.lines.at(0).find(R"("attributesType":"ClockActivityAttributes")"), std::string::npos);
+        EXPECT_NE(text.find(R"("attributesType":"ClockActivityAttributes")"), std::string::npos);
     }
     // A start names its own type, whatever is given.
-    const auto own = checkPushes("p.json", start(), InputKind::pushPayload, nullptr, parser);
-    EXPECT_TRUE(own.ok);
+    EXPECT_TRUE(checkPushes("p.json", start(), InputKind::pushPayload, nullptr, parser, keep).ok);
 }
 
 TEST(CheckTimeline, SaysWhichPushesThePhoneIgnoresAndWhy) {
