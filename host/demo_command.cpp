@@ -1,10 +1,11 @@
 #include "host/demo_command.h"
 
 #include "entry/tessary_live_activity_bundle.h"
-#include "host/decoded_activity.h"
+#include "host/activity_input.h"
 #include "host/error_json.h"
 #include "host/gallery_page.h"
 #include "host/input_file.h"
+#include "host/life_gallery.h"
 #include "host/moment.h"
 #include "host/phone_pictures.h"
 #include "host/render_module.h"
@@ -29,13 +30,19 @@ struct DemoOptions {
     std::vector<std::string> examples;
 };
 
+// examples/*.json, then examples/timelines/*.jsonl, each sorted.
 std::vector<std::string> defaultExamples() {
     std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("examples", error))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path().string());
-    std::ranges::sort(files);
+    for (const auto& [folder, extension] :
+         {std::pair{"examples", ".json"}, {"examples/timelines", ".jsonl"}}) {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.is_regular_file() && entry.path().extension() == extension)
+                found.push_back(entry.path().string());
+        std::ranges::sort(found);
+        files.insert(files.end(), found.begin(), found.end());
+    }
     return files;
 }
 
@@ -46,28 +53,35 @@ std::string describe(const foundation::DecodingError& error) {
     return "does not decode: " + json;
 }
 
-// One example's section; a file that cannot be read, decoded or drawn gets an error box instead.
+// One example's section; a file that cannot be read, decoded or drawn gets an error box instead. A
+// start payload or a timeline gets the pictures of every segment of its life, for the page's scrubber.
 GallerySection section(const render::PluginApi& api, const activity::TupleWidget& bundle,
                        const std::string& file, const std::string& at, render::FontUsage& usage) {
     GallerySection section{.name = fs::path(file).filename().string()};
     try {
-        const auto document = foundation::JsonDocument::parse(readInputFile(file));
-        const auto activity = ActivityFile::read(document.root());
-        const auto decoded = decodeActivity(activity, {.requireBothHalves = true});
-        const auto views = decoded.views(bundle);
-        section.label = decoded.decisionLabel();
-        const auto startedAt = activity.startedAt();
-        const auto moment = parseMoment(at, startedAt).value_or(startedAt);
+        const auto input = ActivityInput::read(readInputFile(file));
+        const auto moment = parseMoment(at, input.start()).value_or(input.start());
         section.renderedAt = moment.timeIntervalSinceReferenceDate();
         // The pictures name the faces they use, which the page embeds once for all its pictures. A section
         // that fails halfway may leave a few characters in `usage`: they only make the subsets a little
         // larger.
         const render::EncodeOptions svg{
             .format = render::ImageFormat::svg, .embedFaces = false, .usage = &usage};
-        for (auto& picture : drawPhonePictures(api, views, moment, {.encode = svg}))
-            section.pictures.push_back({std::string(picture.caption), std::move(picture.bytes)});
-    } catch (const foundation::DecodingError& error) {
+        if (input.life()) {
+            auto life = lifeGallery(api, input, bundle, svg);
+            section.label = std::move(life.label);
+            section.pictures = std::move(life.pictures);
+            section.data.push_back(std::move(life.data));
+        } else {
+            section.label = input.decisionLabel(moment);
+            const auto shown = input.at(moment, false, bundle);
+            for (auto& picture : drawPhonePictures(api, *shown.views, moment, {.encode = svg}))
+                section.pictures.push_back({std::string(picture.caption), std::move(picture.bytes)});
+        }
+    } catch (const InputError& error) {
         section.error = describe(error);
+        if (error.line())
+            section.error = "line " + std::to_string(*error.line()) + " " + section.error;
     } catch (const std::exception& error) {
         section.error = error.what();
     }
@@ -157,13 +171,15 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<DemoOptions>();
     auto* command = app.add_subcommand(
         "demo", "Draw every example in every presentation on one HTML page whose timer texts keep ticking");
-    command->add_option("EXAMPLES", options->examples, "Activity files (default: examples/*.json, sorted)");
+    command->add_option("EXAMPLES", options->examples,
+                        "Activity files, start payloads or timelines (default: examples/*.json, then "
+                        "examples/timelines/*.jsonl, each sorted)");
     command->add_option("-o,--output", options->output, "Folder for index.html")->capture_default_str();
     command
         ->add_option(
             "--at", options->at,
             "Moment each example is drawn at: ISO 8601 instant, reference-date seconds, or an offset "
-            "from its content state's startedAt such as +5m, +1h30m, -10s")
+            "from its content state's startedAt (a timeline's start) such as +5m, +1h30m, -10s")
         ->capture_default_str();
     command->callback([options, &exitCode] { exitCode = demo(*options); });
 }

@@ -67,7 +67,8 @@ void appendSection(std::string& page, const GallerySection& section, std::size_t
             "<p class=\"moment\">drawn at <time>" + escapeHtml(iso8601(section.renderedAt)) + "</time></p>\n";
         page += "<div class=\"pictures\">\n";
         for (const auto& picture : section.pictures) {
-            page += "<figure>\n";
+            page += picture.group.empty() ? "<figure>\n"
+                                          : "<figure data-group=\"" + escapeHtml(picture.group) + "\">\n";
             page += picture.svg;
             page += "<figcaption>" + escapeHtml(picture.caption) + "</figcaption>\n</figure>\n";
         }

@@ -18,6 +18,8 @@ struct GalleryData {
 struct GalleryPicture {
     std::string caption; // controls the line under the picture, e.g. "lock screen"
     std::string svg;     // controls the picture: a whole <svg> element whose texts are already escaped
+    std::string group;   // controls the set the picture belongs to (data-group), for a part of the page
+                         // that shows one set at a time; empty: shown always
 };
 
 // One example in the gallery: its pictures under a heading, or an error box when it could not be drawn.

@@ -4,6 +4,7 @@
 #include "platform/foundation/json_decoder.h"
 #include "platform/foundation/raw_text_enum.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <simdjson.h>
@@ -28,9 +29,15 @@ namespace tessary::host {
 // Members outside "aps" are ignored. The halves stay encoded, as decoders whose coding paths start at
 // the top of the payload (["aps", "content-state", ...]).
 struct PushPayload {
+    // The first eight are found in one pass over "aps" (JsonDecoder::Keyed); the last two, read on a
+    // start only, are looked up by name.
     static constexpr std::array<std::string_view, 10> apsMemberNames{
-        "timestamp",       "event", "content-state",   "stale-date", "dismissal-date",
-        "relevance-score", "alert", "attributes-type", "attributes", "input-push-token"};
+        "timestamp", "event",           "content-state",    "stale-date",      "dismissal-date",
+        "alert",     "relevance-score", "input-push-token", "attributes-type", "attributes"};
+    // The index of `name` in apsMemberNames.
+    [[nodiscard]] static constexpr std::size_t apsMemberIndex(std::string_view name) {
+        return static_cast<std::size_t>(std::ranges::find(apsMemberNames, name) - apsMemberNames.begin());
+    }
 
     lifecycle::EventKind event = lifecycle::EventKind::update;
     foundation::Date timestamp;                    // "timestamp", written as seconds since 1970

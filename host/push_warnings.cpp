@@ -66,14 +66,14 @@ void timeBaseWarning(const NamedDate& date, Date timestamp, std::vector<std::str
         + number(Date::unixEpochOffset) + ")");
 }
 
-// A member of "aps" that counts only on the event `on`, present on another event.
-void onlyOnWarning(const PushPayload& payload, std::uint64_t present, std::string_view key, EventKind on,
+// A member of "aps" that counts only on the event `on`, present on another event; `present` has bit i
+// set for PushPayload::apsMemberNames[i].
+template <std::size_t index>
+void onlyOnWarning(const PushPayload& payload, std::uint64_t present, EventKind on,
                    std::vector<std::string>& warnings) {
-    const auto index =
-        std::ranges::find(PushPayload::apsMemberNames, key) - PushPayload::apsMemberNames.begin();
     if (payload.event == on || !(present & (std::uint64_t{1} << index)))
         return;
-    warnings.push_back("aps: \"" + std::string(key) + "\" counts only on "
+    warnings.push_back("aps: \"" + std::string(PushPayload::apsMemberNames[index]) + "\" counts only on "
                        + (on == EventKind::start ? "a " : "an ") + std::string(lifecycle::eventName(on))
                        + " event; on this " + std::string(lifecycle::eventName(payload.event))
                        + " it is ignored");
@@ -96,10 +96,12 @@ bool looksLikeMilliseconds(double secondsSince1970) {
 void pushPayloadWarnings(const PushPayload& payload, std::size_t payloadSize,
                          std::span<const NamedDate> contentStateDates, std::vector<std::string>& warnings) {
     const std::uint64_t present = memberWarnings(payload.aps, PushPayload::apsMemberNames, "aps", warnings);
-    onlyOnWarning(payload, present, "attributes-type", EventKind::start, warnings);
-    onlyOnWarning(payload, present, "attributes", EventKind::start, warnings);
-    onlyOnWarning(payload, present, "input-push-token", EventKind::start, warnings);
-    onlyOnWarning(payload, present, "dismissal-date", EventKind::end, warnings);
+    onlyOnWarning<PushPayload::apsMemberIndex("attributes-type")>(payload, present, EventKind::start,
+                                                                  warnings);
+    onlyOnWarning<PushPayload::apsMemberIndex("attributes")>(payload, present, EventKind::start, warnings);
+    onlyOnWarning<PushPayload::apsMemberIndex("input-push-token")>(payload, present, EventKind::start,
+                                                                   warnings);
+    onlyOnWarning<PushPayload::apsMemberIndex("dismissal-date")>(payload, present, EventKind::end, warnings);
 
     const bool milliseconds = looksLikeMilliseconds(payload.timestamp.unixTime());
     millisecondWarning("timestamp", payload.timestamp, warnings);

@@ -47,7 +47,7 @@ gallery.module('scrubber', (page) => {
 
     const play = element('button', { type: 'button', className: 'play', textContent: 'Pause' });
     const slider = element('input', {
-      type: 'range', min: String(first), max: String(last), step: 'any', className: 'moment',
+      type: 'range', min: String(first), max: String(last), step: 'any', className: 'scrub',
       ariaLabel: `Moment of ${section.data.name}`,
     });
     const speedChoice = element('select', { className: 'speed', ariaLabel: 'Speed' },
@@ -111,7 +111,7 @@ gallery.module('scrubber', (page) => {
       const segment = index < 0 ? { state: 'pending', isStale: false, line: null, until: first } : life.segments[index];
       for (const figure of figures) figure.hidden = figure.dataset.group !== String(index);
       section.element.dataset.state = segment.state;
-      readout.value = `${offset(at - first)} · ${segment.state}` + (segment.isStale ? ' (stale)' : '') +
+      readout.value = `${offset(at - first)} · ${segment.state}` + (segment.isStale && segment.state !== 'stale' ? ' (stale)' : '') +
         (segment.line !== null ? ` · line ${segment.line}` : '');
       const shown = figures.some((figure) => !figure.hidden);
       nothing.hidden = shown;

@@ -187,7 +187,10 @@ const launch = () => chromium.launchPersistentContext(path.join(work, `profile-$
 
 let context;
 try {
-  const examples = fs.readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.json')).sort();
+  const examples = [
+    ...fs.readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.json')).sort(),
+    ...fs.readdirSync(path.join(root, 'examples', 'timelines')).filter((name) => name.endsWith('.jsonl')).sort(),
+  ];
   const gallery = path.join(work, 'gallery');
   const printed = execFileSync(executable, ['demo', '-o', gallery], { cwd: root, encoding: 'utf8' }).trim();
   if (path.resolve(root, printed) !== path.join(gallery, 'index.html'))

@@ -338,8 +338,12 @@ TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
     std::size_t examples = 0;
     for (const auto& entry : fs::directory_iterator(TESSARY_SOURCE_DIR "/examples"))
         examples += entry.path().extension() == ".json";
+    std::size_t timelines = 0;
+    for (const auto& entry : fs::directory_iterator(TESSARY_SOURCE_DIR "/examples/timelines"))
+        timelines += entry.path().extension() == ".jsonl";
     const std::string html = page();
-    EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples);
+    EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples + timelines);
+    EXPECT_EQ(count(pageDataOf(html), "\"life\":"), timelines);
 
     // Every face the pictures name is embedded once, in the page's style, and no picture carries its own.
     std::set<std::string> named;
