@@ -111,7 +111,8 @@ Shown ActivityLife::at(Date moment) const {
     if (!(moment < dismissedAt_))
         return {ActivityState::dismissed, false, std::nullopt};
     // The last applied event at or before the moment; the start is at or before it.
-    const auto next = std::ranges::upper_bound(applied_, moment, std::less<>(), &Applied::timestamp);
+    const auto next = std::upper_bound(applied_.begin(), applied_.end(), moment,
+                                       [](Date at, const Applied& event) { return at < event.timestamp; });
     const Applied& current = *std::prev(next);
     const bool isStale = current.staleDate && !(moment < *current.staleDate);
     const ActivityState state = !(moment < endedAt_) ? ActivityState::ended
@@ -131,8 +132,8 @@ std::vector<Segment> ActivityLife::segments() const {
     }
     boundaries.push_back(endedAt_);
     boundaries.push_back(dismissedAt_);
-    std::ranges::sort(boundaries, std::less<>());
-    boundaries.erase(std::ranges::unique(boundaries).begin(), boundaries.end());
+    std::sort(boundaries.begin(), boundaries.end(), std::less<>());
+    boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
 
     std::vector<Segment> segments;
     for (const Date from : boundaries) {
