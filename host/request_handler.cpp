@@ -23,13 +23,59 @@ DecodingError corrupted(std::vector<std::string> path, std::string description) 
     return DecodingError(DecodingError::Kind::dataCorrupted, std::move(path), std::move(description));
 }
 
-// The request's id as JSON, or null when the request has none.
-std::string idJson(simdjson::dom::element request) {
-    simdjson::dom::object object;
-    simdjson::dom::element id;
-    if (request.get_object().get(object) || object["id"].get(id))
+// The text of a value as the document writes it, up to the next token.
+bool rawText(simdjson::ondemand::value& value, std::string_view& text) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type))
+        return false;
+    if (type == simdjson::ondemand::json_type::array) {
+        simdjson::ondemand::array array;
+        return value.get_array().get(array) == simdjson::SUCCESS
+               && array.raw_json().get(text) == simdjson::SUCCESS;
+    }
+    if (type == simdjson::ondemand::json_type::object) {
+        simdjson::ondemand::object object;
+        return value.get_object().get(object) == simdjson::SUCCESS
+               && object.raw_json().get(text) == simdjson::SUCCESS;
+    }
+    text = value.raw_json_token();
+    return true;
+}
+
+// The request's id as the request writes it, or null when the request has none. The text is taken
+// from the line itself, so that a number that no double holds (123456789012345678901234567890) or a
+// decimal written in its own way (1.50) comes back as it was sent. `request` is the line parsed.
+std::string idJson(simdjson::ondemand::parser& parser, std::string_view line,
+                   simdjson::dom::element request) {
+    simdjson::dom::object parsed;
+    if (request.get_object().get(parsed) || parsed["id"].error())
         return "null";
-    return simdjson::minify(id);
+    if (line.starts_with("\xEF\xBB\xBF"))
+        line.remove_prefix(3);
+    // The line is valid JSON (it parsed), so the iteration below finds the member the DOM found: the
+    // first one named "id".
+    const simdjson::padded_string padded(line);
+    auto document = parser.iterate(padded);
+    simdjson::ondemand::object object;
+    if (document.get_object().get(object) == simdjson::SUCCESS) {
+        for (auto field : object) {
+            std::string_view key;
+            simdjson::ondemand::value value;
+            std::string_view text;
+            if (field.unescaped_key().get(key) || field.value().get(value))
+                break;
+            if (key != "id")
+                continue;
+            if (!rawText(value, text))
+                break;
+            while (
+                !text.empty()
+                && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+                text.remove_suffix(1);
+            return std::string(text);
+        }
+    }
+    return simdjson::minify(parsed["id"].value_unsafe());
 }
 
 std::string errorAnswer(std::string_view id, const DecodingError& error) {
@@ -68,7 +114,7 @@ std::string RequestHandler::answer(std::string_view line) {
     std::string id = "null";
     try {
         const simdjson::dom::element request = parser_.parse(line);
-        id = idJson(request);
+        id = idJson(idParser_, line, request);
         std::string out;
         JsonWriter writer(out);
         writer.beginObject().key("id").raw(id);

@@ -34,6 +34,7 @@ private:
     activity::TupleWidget bundle_;
     Clock clock_;
     foundation::JsonParser parser_;
+    simdjson::ondemand::parser idParser_; // finds the id's own text in the line
 };
 
 } // namespace tessary::host

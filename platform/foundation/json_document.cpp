@@ -6,7 +6,19 @@
 namespace tessary::foundation {
 namespace {
 
-// The document with ".0" put after every integer literal too long for 64 bits, or nothing when it
+// Whether an integer literal (an optional minus, then digits without a leading zero) lies outside
+// both 64-bit ranges: below -9223372036854775808, or above 18446744073709551615.
+bool outside64Bits(std::string_view literal) {
+    const bool negative = literal.starts_with('-');
+    const std::string_view digits = literal.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.front() == '0')
+        return false; // malformed, or zero: the parser's own error stands
+    const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+    // Digit strings of one length compare as their numbers do.
+    return digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
+}
+
+// The document with ".0" put after every integer literal outside 64 bits, or nothing when it
 // has none. The DOM parser refuses such integers, where the platform's decoder reads them as doubles.
 std::optional<std::string> withLongIntegersAsDoubles(std::string_view bytes) {
     std::string out;
@@ -29,14 +41,11 @@ std::optional<std::string> withLongIntegersAsDoubles(std::string_view bytes) {
         const std::size_t start = i;
         if (bytes[i] == '-')
             ++i;
-        std::size_t digits = 0;
-        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
             ++i;
-            ++digits;
-        }
         const bool fractionOrExponent =
             i < bytes.size() && (bytes[i] == '.' || bytes[i] == 'e' || bytes[i] == 'E');
-        if (digits > 19 && !fractionOrExponent && bytes[start + (bytes[start] == '-')] != '0') {
+        if (!fractionOrExponent && outside64Bits(bytes.substr(start, i - start))) {
             out.append(bytes.substr(copied, i - copied));
             out.append(".0");
             copied = i;

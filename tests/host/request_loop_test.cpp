@@ -58,35 +58,57 @@ TEST(RequestLoop, AnswersGoodRequestsInOrderAndEachBadLineWithOneError) {
         std::string expectedId;   // minified JSON of the id in the answer
         std::string expectedKind; // empty for a good request
         std::vector<std::string> expectedPath;
+        std::string expectedDescription;
     };
     const std::vector<Line> lines = {
         {recordingRequest, "1", "", {}},
-        {"not json", "null", "dataCorrupted", {}},
+        {"not json",
+         "null",
+         "dataCorrupted",
+         {},
+         "The given data was not valid JSON: Problem while parsing an atom starting with the letter 'n'"},
         {clockRequest, "\"clock\"", "", {}},
         {"{\"id\":2,\"attributesType\":\"RecordingActivityAttributes\",\"x\":\"\xff\xfe\"}",
          "null",
          "dataCorrupted",
-         {}},
-        {std::string("{\"id\":3,\0}", 10), "null", "dataCorrupted", {}},
-        {overlong, "null", "dataCorrupted", {}},
+         {},
+         "The given data was not valid JSON: The input is not valid UTF-8"},
+        {std::string("{\"id\":3,\0}", 10),
+         "null",
+         "dataCorrupted",
+         {},
+         "The given data was not valid JSON: "},
+        {overlong, "null", "dataCorrupted", {}, "The request is longer than 1048576 bytes and was skipped."},
         {recordingRequest, "1", "", {}},
         {R"({"id":4,"attributesType":"WeatherActivityAttributes","attributes":{},"contentState":{}})",
          "4",
          "dataCorrupted",
-         {"attributesType"}},
+         {"attributesType"},
+         "Unknown attributes type \"WeatherActivityAttributes\"; expected \"RecordingActivityAttributes\" or "
+         "\"ClockActivityAttributes\"."},
         {R"({"id":5,"attributesType":"RecordingActivityAttributes","attributes":{"noteName":"a","noteID":"b"},)"
          R"("contentState":{"phase":"recording","startedAt":1,"statusText":"s"}})",
          "5",
          "keyNotFound",
-         {"contentState", "stopTitle"}},
+         {"contentState", "stopTitle"},
+         "No value associated with key \"stopTitle\"."},
         {R"({"id":6,"presentation":"banner",)" + recordingRequest.substr(8),
          "6",
          "dataCorrupted",
-         {"presentation"}},
+         {"presentation"},
+         "Unknown presentation \"banner\"."},
         {R"({"id":7,"runIntent":"StopRecordingIntent"})", "7", "", {}},
-        {R"({"id":8,"runIntent":"StartRecordingIntent"})", "8", "dataCorrupted", {"runIntent"}},
-        {"[1,2]", "null", "typeMismatch", {}},
-        {"", "null", "dataCorrupted", {}},
+        {R"({"id":8,"runIntent":"StartRecordingIntent"})",
+         "8",
+         "dataCorrupted",
+         {"runIntent"},
+         "Unknown intent \"StartRecordingIntent\"."},
+        {"[1,2]",
+         "null",
+         "typeMismatch",
+         {},
+         "Expected to decode Dictionary<String, Any> but found an array instead."},
+        {"", "null", "dataCorrupted", {}, "The given data was not valid JSON: the document is empty."},
         {clockRequest, "\"clock\"", "", {}},
     };
     std::string input;
@@ -112,6 +134,10 @@ TEST(RequestLoop, AnswersGoodRequestsInOrderAndEachBadLineWithOneError) {
         for (auto key : codingPath)
             path.emplace_back(std::string_view(key.get_string().value()));
         EXPECT_EQ(path, lines[i].expectedPath);
+        // Every error says what went wrong; the one expected only as a start ends with the parser's words.
+        const std::string_view description = error["debugDescription"].get_string().value();
+        EXPECT_TRUE(description.starts_with(lines[i].expectedDescription)) << description;
+        EXPECT_FALSE(description.empty());
     }
 
     // The good answers carry what was asked for.
@@ -129,6 +155,67 @@ TEST(RequestLoop, LastLineWithoutLineEndAndCarriageReturnsAreRequests) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], R"({"id":9,"result":{}})");
     EXPECT_EQ(answers[0].find("\"error\""), std::string::npos) << answers[0];
+}
+
+TEST(RequestLoop, RequestsUpToOneMebibyteAreReadAndLongerOnesSkipped) {
+    // A request padded with spaces to exactly `length` bytes; it lacks its activity, so a read one
+    // gets a keyNotFound error and a skipped one the overlong error without its id.
+    const auto request = [](std::size_t length) {
+        std::string line = R"({"id":1})";
+        line.insert(1, length - line.size(), ' ');
+        return line;
+    };
+    const auto answers = runLoop(request(1 << 20) + "\n" + request((1 << 20) + 1) + "\n" + request(8) + "\n");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_NE(answers[0].find(R"({"id":1,"error":{"kind":"keyNotFound")"), std::string::npos) << answers[0];
+    EXPECT_EQ(answers[1],
+              R"({"id":null,"error":{"kind":"dataCorrupted","codingPath":[],)"
+              R"("debugDescription":"The request is longer than 1048576 bytes and was skipped."}})");
+    EXPECT_EQ(answers[2], answers[0]) << "the loop reads on after a skipped line";
+}
+
+TEST(RequestLoop, EchoesTheIdAsTheRequestWritesIt) {
+    RequestHandler handler(entry::TessaryLiveActivityBundle().body());
+    const struct {
+        std::string request;
+        std::string id;
+    } cases[] = {
+        {R"({"id":123456789012345678901234567890,"runIntent":"StopRecordingIntent"})",
+         "123456789012345678901234567890"},
+        {R"({"id":-9223372036854775809,"runIntent":"StopRecordingIntent"})", "-9223372036854775809"},
+        {R"({"id":18446744073709551615,"runIntent":"StopRecordingIntent"})", "18446744073709551615"},
+        {R"({"id":1.50,"runIntent":"StopRecordingIntent"})", "1.50"},
+        {R"({"id" : 1e2 ,"runIntent":"StopRecordingIntent"})", "1e2"},
+        {R"({"id":"caf\u00e9","runIntent":"StopRecordingIntent"})", R"("caf\u00e9")"},
+        {R"({"id":[1, 123456789012345678901234567890],"runIntent":"StopRecordingIntent"})",
+         "[1, 123456789012345678901234567890]"},
+        {R"({"x":{"id":5},"i\u0064":{"n":0.10},"id":7,"runIntent":"StopRecordingIntent"})", R"({"n":0.10})"},
+        {R"({"id":null,"runIntent":"StopRecordingIntent"})", "null"},
+        {R"({"runIntent":"StopRecordingIntent"})", "null"},
+        // An error answer echoes it too.
+        {R"({"id":123456789012345678901234567890,"runIntent":"Unknown"})", "123456789012345678901234567890"},
+        {"\xEF\xBB\xBF"
+         R"({"id":12345678901234567890123,"presentation":"x"})",
+         "12345678901234567890123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const std::string answer = handler.answer(c.request);
+        EXPECT_EQ(answer.substr(0, 7 + c.id.size()), R"({"id":)" + c.id + ",") << answer;
+    }
+}
+
+TEST(RequestLoop, AStaleClockWithAnEndDateIsFinished) {
+    RequestHandler handler(entry::TessaryLiveActivityBundle().body());
+    const auto withStale = [](const char* flag) {
+        return clockRequest.substr(0, clockRequest.size() - 1) + R"(,"isStale":)" + flag + "}";
+    };
+    for (const auto& [request, shown] :
+         {std::pair{withStale("true"), R"("resolved":"—")"},
+          std::pair{withStale("false"), R"("text":"10:00")"}, std::pair{clockRequest, R"("text":"10:00")"}}) {
+        SCOPED_TRACE(request);
+        EXPECT_NE(handler.answer(request).find(shown), std::string::npos) << handler.answer(request);
+    }
 }
 
 TEST(RequestLoop, NowDefaultsToTheClock) {

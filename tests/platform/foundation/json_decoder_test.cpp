@@ -169,6 +169,19 @@ TEST(JsonDocument, LongIntegersInsideStringsStayText) {
     EXPECT_EQ(keyed.decodeDate("n"), Date(123456789012345678901234.0));
 }
 
+TEST(JsonDocument, IntegersAtAndPastBothSixtyFourBitLimitsAreNumbersAnywhere) {
+    for (const std::string literal :
+         {"-9223372036854775808", "-9223372036854775809", "-9300000000000000000", "-9999999999999999999",
+          "-10000000000000000000", "9223372036854775807", "9223372036854775808", "18446744073709551615",
+          "18446744073709551616", "99999999999999999999", "123456789012345678901234"}) {
+        SCOPED_TRACE(literal);
+        // In a member nobody reads, beside one that is read, and once more inside an array.
+        const auto document = JsonDocument::parse(R"({"ignored":)" + literal + R"(,"d":)" + literal
+                                                  + R"(,"a":[)" + literal + "]}");
+        EXPECT_EQ(JsonDecoder(document.root(), nullptr).keyed().decodeDate("d"), Date(std::stod(literal)));
+    }
+}
+
 TEST(JsonParser, ReusedParserReadsEachDocument) {
     JsonParser parser;
     for (const char* json : {R"({"d":1})", R"({"d":2.5})", R"({"d":3})"}) {
