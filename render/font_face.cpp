@@ -52,7 +52,8 @@ std::mutex registryMutex;
 
 // Opened under registryMutex by the registry below; never destroyed.
 const FontFace* FontFace::open(const std::string& path, unsigned index) {
-    static std::map<std::pair<std::string, unsigned>, const FontFace*> opened;
+    // Never destroyed, as the faces it holds live until the process ends.
+    static auto& opened = *new std::map<std::pair<std::string, unsigned>, const FontFace*>;
     std::lock_guard lock(registryMutex);
     auto [it, inserted] = opened.try_emplace({path, index}, nullptr);
     if (!inserted)
@@ -95,7 +96,7 @@ const FontFace* FontFace::open(const std::string& path, unsigned index) {
 }
 
 const FontFace& FontFace::unbacked(std::string_view id, const FontMetrics& metrics) {
-    static std::map<std::string, const FontFace*, std::less<>> made;
+    static auto& made = *new std::map<std::string, const FontFace*, std::less<>>;
     std::lock_guard lock(registryMutex);
     auto it = made.find(id);
     if (it == made.end()) {
