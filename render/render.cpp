@@ -1,7 +1,5 @@
 #include "render/render.h"
 
-#include "render/svg_writer.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -13,10 +11,6 @@ std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
     if (name == "png")
         return ImageFormat::png;
     return std::nullopt;
-}
-
-std::string encodeSvg(const Picture& picture, const EncodeOptions& options) {
-    return writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
 }
 
 std::string renderPresentation(const ui::View& view, activity::Presentation presentation, foundation::Date at,

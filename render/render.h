@@ -30,14 +30,13 @@ struct EncodeOptions {
     FontUsage* usage = nullptr; // controls where an SVG without its faces adds the characters it shows
 };
 
-// The picture as an SVG document, with or without its faces as the options say.
-[[nodiscard]] std::string encodeSvg(const Picture& picture, const EncodeOptions& options = {});
-
-// The picture as an SVG document, or as a PNG drawn from its draw list. Throws RenderError when a font
-// or an image asset cannot be drawn, or the PNG's scale is not 1, 2 or 3.
+// The picture as an SVG document (with or without its faces, as the options say) or as a PNG drawn from
+// its draw list. Throws RenderError when a font or an image asset cannot be drawn, or the PNG's scale is
+// not 1, 2 or 3.
 //
-// Each renderer module defines it: the PNG module by render/encode_picture.cpp, the SVG module by
-// render/svg_only_encoder.cpp, which refuses PNG, so that it links no cairo.
+// Each renderer module defines it for the one format it writes, and refuses the other: the SVG module
+// by render/svg_only_encoder.cpp, so that it links no cairo; the PNG module by
+// render/png_only_encoder.cpp, so that it links no SVG writer.
 [[nodiscard]] std::string encodePicture(const Picture& picture, const EncodeOptions& options = {});
 
 // One presentation of an activity, at the moment `at` (which the timer texts show), as a file's bytes.

@@ -3,10 +3,10 @@
 // The renderer as modules that the host opens only when it has to draw, built beside the
 // tessary-live-activity executable:
 //   libtessary-render.so      layout, HarfBuzz text and the SVG writer (and zlib, for the gallery);
-//   libtessary-render-png.so  the same with the PNG writer, which draws with cairo.
+//   libtessary-render-png.so  layout, HarfBuzz text and the PNG writer, which draws with cairo.
 // Starting the extension thus loads none of HarfBuzz, FreeType or cairo, and drawing SVG or the gallery
-// loads no rasteriser. Both export the same API; the SVG module answers a PNG request with an error
-// naming the PNG module. Each module holds its own copy of the platform code, built from the same
+// loads no rasteriser. Both export the same API; each answers a request for the other's format with an
+// error naming the other module. Each module holds its own copy of the platform code, built from the same
 // sources with the same compiler, so views pass between host and module as they are.
 //
 //   void* module = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
@@ -67,7 +67,7 @@ struct PluginApi {
 using PluginEntry = const PluginApi* (*)(int version);
 inline constexpr const char* pluginEntryName = "tessary_render_plugin_api";
 inline constexpr const char* pluginFileName = "libtessary-render.so";        // SVG
-inline constexpr const char* pngPluginFileName = "libtessary-render-png.so"; // SVG and PNG
+inline constexpr const char* pngPluginFileName = "libtessary-render-png.so"; // PNG
 
 // The module that writes `format`.
 [[nodiscard]] constexpr const char* pluginFileNameFor(ImageFormat format) {

@@ -3,18 +3,19 @@
 #include "render/render.h"
 #include "render/render_error.h"
 #include "render/render_plugin.h"
+#include "render/svg_writer.h"
 
 namespace tessary::render {
 
 std::string encodePicture(const Picture& picture, const EncodeOptions& options) {
     switch (options.format) {
     case ImageFormat::svg:
-        return encodeSvg(picture, options);
+        return writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
     case ImageFormat::png:
         throw RenderError(std::string("PNG pictures are drawn by ") + pngPluginFileName + ", not "
                           + pluginFileName);
     }
-    return encodeSvg(picture, options);
+    throw RenderError("no such picture format");
 }
 
 } // namespace tessary::render

@@ -40,7 +40,7 @@ TEST(RenderPlugin, DrawsThroughItsEntry) {
     EXPECT_NE(error.find(pngPluginFileName), std::string::npos) << error;
 }
 
-TEST(RenderPlugin, PngModuleDrawsBothFormats) {
+TEST(RenderPlugin, PngModuleDrawsPngOnly) {
     const PluginApi* api = openPlugin(pluginApiVersion, pngPluginFileName);
     ASSERT_NE(api, nullptr);
     std::string out, error;
@@ -48,10 +48,9 @@ TEST(RenderPlugin, PngModuleDrawsBothFormats) {
                                           {.format = ImageFormat::png, .pngScale = 2}, out, error))
         << error;
     EXPECT_EQ(out.substr(1, 3), "PNG");
-    ASSERT_TRUE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
-                                         {.format = ImageFormat::svg}, out, error))
-        << error;
-    EXPECT_EQ(out.rfind("<svg", 0), 0u);
+    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
+                                          {.format = ImageFormat::svg}, out, error));
+    EXPECT_NE(error.find(pluginFileName), std::string::npos) << error;
 
     EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
                                           {.format = ImageFormat::png, .pngScale = 4}, out, error));

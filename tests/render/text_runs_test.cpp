@@ -236,7 +236,8 @@ TEST(LongTexts, ALongerLineLimitShapesMoreAndReplacesWhatWasKept) {
     EXPECT_EQ(shaper.shape(text, request(1)).get(), sixteen.get())
         << "the longer start serves the shorter limit";
     EXPECT_EQ(shaper.shape(text, request(16)).get(), sixteen.get());
-    EXPECT_LT(shaper.cachedBytes(), 2 * shapedBytes(*sixteen) + 2 * text.size()) << "the shorter start is gone";
+    EXPECT_LT(shaper.cachedBytes(), 2 * shapedBytes(*sixteen) + 2 * text.size())
+        << "the shorter start is gone";
 }
 
 } // namespace
