@@ -36,13 +36,14 @@ constexpr std::array<std::uint32_t, 256> unpremultiplyTable = [] {
     return table;
 }();
 
-// One row as RGBA with straight alpha into `straight`, then after its filter-type byte into `out`,
-// filtered with "Sub": each byte less the same channel of the pixel to its left.
-void filteredRow(const std::uint32_t* pixels, int width, unsigned char* straight, unsigned char* out) {
+// One row as RGBA with straight alpha, after its filter-type byte: "None". At zlib's fastest level, the
+// rows unfiltered deflate about as fast as with "Sub" and 17 % smaller (bench_png: BM_PngWrite_Tessary).
+void pngRow(const std::uint32_t* pixels, int width, unsigned char* out) {
+    *out++ = 0;
     for (int x = 0; x < width; ++x) {
         const std::uint32_t p = pixels[x];
         const std::uint32_t a = p >> 24;
-        unsigned char* rgba = straight + 4 * x;
+        unsigned char* rgba = out + 4 * x;
         if (a == 255 || a == 0) {
             rgba[0] = static_cast<unsigned char>(p >> 16);
             rgba[1] = static_cast<unsigned char>(p >> 8);
@@ -57,18 +58,13 @@ void filteredRow(const std::uint32_t* pixels, int width, unsigned char* straight
         }
         rgba[3] = static_cast<unsigned char>(a);
     }
-    out[0] = 1;
-    std::memcpy(out + 1, straight, 4);
-    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
-    for (std::size_t i = 4; i < bytes; ++i)
-        out[1 + i] = static_cast<unsigned char>(straight[i] - straight[i - 4]);
 }
 
-// A deflate stream kept per thread and reset for each file: starting one clears 128 KB of tables.
+// A deflate stream kept per thread and reset for each file: starting one allocates and clears its tables.
 class Deflater {
 public:
     Deflater() {
-        if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 13, 6, Z_RLE) != Z_OK)
+        if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw RenderError("zlib cannot start compressing the PNG");
     }
     ~Deflater() { deflateEnd(&stream_); }
@@ -107,9 +103,8 @@ std::string encodePng(const PixelBlock& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0)
         throw RenderError("a PNG needs at least one pixel");
     thread_local Deflater deflater;
-    thread_local std::vector<unsigned char> straight, row;
-    straight.resize(std::size_t{4} * static_cast<std::size_t>(pixels.width));
-    row.resize(1 + straight.size());
+    thread_local std::vector<unsigned char> row;
+    row.resize(1 + std::size_t{4} * static_cast<std::size_t>(pixels.width));
 
     std::string out;
     out.reserve(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) / 4 + 1024);
@@ -135,8 +130,8 @@ std::string encodePng(const PixelBlock& pixels) {
     out.append("\0\0\0\0IDAT", 8);
     deflater.reset();
     for (int y = 0; y < pixels.height; ++y) {
-        filteredRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::ptrdiff_t{y} * pixels.stride),
-                    pixels.width, straight.data(), row.data());
+        pngRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::ptrdiff_t{y} * pixels.stride),
+               pixels.width, row.data());
         deflater.write(row.data(), row.size(), y + 1 == pixels.height, out);
     }
     const std::size_t idatSize = out.size() - idatAt - 8;
