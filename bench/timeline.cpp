@@ -1,12 +1,15 @@
 // An activity's whole life, each beside its baseline in the same run:
 //   checking a timeline of 10,000 payloads (check's whole work: envelopes, decoding, re-encoding,
 //     hashing, warnings and the phone's verdicts, one JSON line each)
-//                               vs decoding the same 10,000 content states alone (parse and decode);
+//                               vs decoding the same 10,000 content states alone (parse and decode),
+//                                  and vs reading the payloads alone (parse, envelope, both halves);
 //   render --at on a timeline of 1,000 and of 10,000 events (read every line, run the platform's rules,
 //     build and dump the views shown): its time per event stays the same, and Google Benchmark fits
 //     the complexity.
 // Compare medians, e.g.:
 //   bench_timeline --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "host/timeline.h"
+
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/activity_input.h"
 #include "host/activity_views.h"
@@ -95,6 +98,23 @@ void DecodeContentStatesAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(DecodeContentStatesAlone)->Unit(benchmark::kMillisecond);
+
+// What any reader of the payloads does before it can say anything: parse each line, read its envelope
+// and decode its halves through the table of activity types.
+void ReadPayloadsAlone(benchmark::State& state) {
+    const Sample& input = tenThousand();
+    const auto lines = host::timelineLines(input.timeline);
+    foundation::JsonParser parser;
+    for (auto _ : state) {
+        host::TimelineType type(nullptr);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            auto read = host::readPush(lines[i].bytes, i == 0, type, parser);
+            benchmark::DoNotOptimize(read);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(ReadPayloadsAlone)->Unit(benchmark::kMillisecond);
 
 void RenderTimelineAt(benchmark::State& state) {
     const Sample input = sample(static_cast<int>(state.range(0)));
