@@ -26,7 +26,7 @@ struct ActivityFile {
     std::optional<foundation::JsonDecoder> contentState;
     std::optional<bool> staleFlag;             // "isStale", when the file gives it
     std::optional<foundation::Date> staleDate; // "staleDate": when the content turns stale
-    std::optional<double> relevanceScore;      // "relevanceScore": read, not used by one activity
+    std::optional<double> relevanceScore;      // "relevanceScore": orders it among several activities
     simdjson::dom::object members;             // the whole top-level object
 
     // Reads the top level of a parsed activity file. Throws DecodingError: the document is not an

@@ -26,6 +26,7 @@ ActivityInput ActivityInput::read(std::string_view bytes) {
             input.contentState_ = std::move(decoded.contentState);
             input.staleFlag_ = file.staleFlag;
             input.staleDate_ = file.staleDate;
+            input.relevanceScore_ = file.relevanceScore;
             input.start_ = file.startedAt();
         } catch (const DecodingError& error) {
             throw InputError(error, std::nullopt);

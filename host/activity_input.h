@@ -53,6 +53,11 @@ public:
     // The moment offsets such as "+5m" count from: an activity file's content-state "startedAt", a
     // timeline's start timestamp.
     [[nodiscard]] foundation::Date start() const { return start_; }
+    // An activity file's "relevanceScore", which orders it among several; none for a payload or a
+    // timeline.
+    [[nodiscard]] std::optional<double> relevanceScore() const { return relevanceScore_; }
+    // An activity file's type; null for a payload or a timeline.
+    [[nodiscard]] const ActivityType* type() const { return type_; }
     // What the phone shows at `moment`; `forceStale` sets the stale flag of whatever is shown.
     [[nodiscard]] ShownActivity at(foundation::Date moment, bool forceStale,
                                    const activity::TupleWidget& bundle) const;
@@ -77,6 +82,7 @@ private:
     std::optional<AnyContentState> contentState_;
     std::optional<bool> staleFlag_;
     std::optional<foundation::Date> staleDate_;
+    std::optional<double> relevanceScore_;
     // A payload or a timeline.
     std::vector<TimelineEntry> entries_;
     std::optional<TimelineLife> life_;

@@ -1,10 +1,14 @@
 #include "host/check_command.h"
 
+#include "entry/tessary_live_activity_bundle.h"
 #include "host/activity_file.h"
 #include "host/decoded_activity.h"
+#include "host/display_options.h"
 #include "host/hex_hash.h"
 #include "host/member_warnings.h"
+#include "host/phone_pictures.h"
 #include "host/push_check.h"
+#include "host/render_module.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/hasher.h"
 
@@ -41,7 +45,7 @@ struct CheckedHalves {
     std::vector<std::string> warnings;
 };
 
-CheckedHalves checkDocument(simdjson::dom::element document) {
+CheckedHalves checkDocument(simdjson::dom::element document, const PresentationCheck& presentations) {
     const ActivityFile file = ActivityFile::read(document);
     const DecodedActivity decoded = decodeActivity(file);
     const ActivityType& type = *decoded.type;
@@ -69,6 +73,9 @@ CheckedHalves checkDocument(simdjson::dom::element document) {
     if (decoded.contentState)
         for (const auto& warning : type.contentStateWarnings(*decoded.contentState))
             warnings.push_back("contentState: " + warning);
+    if (presentations && decoded.attributes && decoded.contentState)
+        for (auto& warning : presentations(decoded, file.startedAt()))
+            warnings.push_back(std::move(warning));
     return checked;
 }
 
@@ -84,6 +91,31 @@ std::string failureLine(std::string_view fileName, std::string_view kind,
     return line;
 }
 
+// The heights of the lock screen and the expanded island as the renderer module lays them out on the
+// display asked for; none when the module cannot be opened (said once on standard error).
+PresentationCheck presentationHeights(const render::DisplayEnvironment& environment) {
+    const render::PluginApi* api = nullptr;
+    try {
+        api = &renderModule();
+    } catch (const std::exception& error) {
+        std::cerr << "tessary-live-activity: presentation heights are not checked: " << error.what() << '\n';
+        return {};
+    }
+    return [api, environment](const DecodedActivity& activity, foundation::Date startedAt) {
+        static const auto bundle = entry::TessaryLiveActivityBundle().body();
+        static constexpr render::Scene scenes[] = {render::Scene::lockScreen, render::Scene::expanded};
+        const render::ShownActivity shown = shownActivity(activity.views(bundle), startedAt);
+        try {
+            return drawPhonePictures(*api, {&shown, 1}, startedAt,
+                                     {.encode = {.environment = environment}, .scenes = scenes})
+                .warnings;
+        } catch (const std::runtime_error& error) {
+            return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
+                                            + error.what()};
+        }
+    };
+}
+
 std::string readAll(std::istream& stream) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
@@ -91,10 +123,10 @@ std::string readAll(std::istream& stream) {
 } // namespace
 
 CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
-                              foundation::JsonParser& parser) {
+                              foundation::JsonParser& parser, const PresentationCheck& presentations) {
     CheckedHalves checked;
     try {
-        checked = checkDocument(parser.parse(bytes));
+        checked = checkDocument(parser.parse(bytes), presentations);
     } catch (const DecodingError& error) {
         return {false, failureLine(fileName, foundation::kindName(error.kind()), error.codingPath(),
                                    error.debugDescription())};
@@ -123,6 +155,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         std::vector<std::string> files;
         std::uint64_t seed = 0;
         std::string type;
+        DisplayOptions display;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
@@ -148,6 +181,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         ->check(CLI::Validator(
             [](std::string& path) { return path == "-" ? std::string() : CLI::ExistingFile(path); },
             "FILE|-"));
+    addDisplayOptions(*command, options->display);
     command->footer(
         "Prints one line per file, in order:\n"
         "  {\"file\": F, \"ok\": true, \"attributes\": {...}, \"contentState\": {...},\n"
@@ -159,8 +193,9 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         "the file. The hash is seeded at random on each run unless --seed is given.\n"
         "Warnings, for what decodes but is likely to go wrong on a phone: a half that encodes to more than\n"
         "4096 bytes (the platform's limit for one update), a member name used twice (the first counts),\n"
-        "a member the record does not know (with the nearest known key), and a clock whose endsAt is not\n"
-        "after its startedAt.\n"
+        "a member the record does not know (with the nearest known key), a clock whose endsAt is not\n"
+        "after its startedAt, and a lock screen or expanded island taller than the platform allows on the\n"
+        "display the options give (the presentation, the device and the height asked).\n"
         "A push payload gets one line, a timeline one per payload with its \"line\": N, each with its\n"
         "\"event\", \"timestamp\" (seconds since 1970), \"attributesType\", the halves it carries and, in a\n"
         "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"
@@ -174,6 +209,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
             foundation::Hasher::setProcessSeed(options->seed);
         const ActivityType* given = options->type.empty() ? nullptr : activityTypeNamed(options->type);
         foundation::JsonParser parser;
+        const PresentationCheck presentations = presentationHeights(options->display.environment());
         bool allDecoded = true;
         bool usageError = false;
         const LineSink print = [&out](std::string_view line) {
@@ -182,9 +218,9 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         for (const std::string& path : options->files) {
             CheckedPushes checked;
             if (path == "-") {
-                checked = checkInput(path, readAll(standardInput), given, parser, print);
+                checked = checkInput(path, readAll(standardInput), given, parser, print, presentations);
             } else if (std::ifstream stream(path, std::ios::binary); stream) {
-                checked = checkInput(path, readAll(stream), given, parser, print);
+                checked = checkInput(path, readAll(stream), given, parser, print, presentations);
             } else {
                 print(failureLine(path, "dataCorrupted", {}, "The file could not be read."));
             }

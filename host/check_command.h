@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/foundation/date.h"
 #include "platform/foundation/json_document.h"
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary::host {
 
@@ -18,15 +21,23 @@ struct CheckedFile {
     std::string line;
 };
 
+struct DecodedActivity;
+
+// Warnings about how a decoded activity shows, e.g. a presentation taller than the platform allows.
+using PresentationCheck =
+    std::function<std::vector<std::string>(const DecodedActivity& activity, foundation::Date startedAt)>;
+
 // Decodes one activity file through the records and describes it in one line of JSON:
 //   {"file": F, "ok": true, "attributes": {...}, "contentState": {...}, "contentStateHash": "...",
 //    "warnings": [...]}
 //   {"file": F, "ok": false, "error": {"kind": ..., "codingPath": [...], "debugDescription": ...}}
-// The halves are re-encoded by the records' own encoders; a half the file leaves out is left out.
+// The halves are re-encoded by the records' own encoders; a half the file leaves out is left out. With
+// `presentations`, a file with both halves also gets its warnings.
 [[nodiscard]] CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
-                                            foundation::JsonParser& parser);
+                                            foundation::JsonParser& parser,
+                                            const PresentationCheck& presentations = {});
 
-// `check [--seed N] FILE...`; sets `exitCode` to 0 when every file decodes, else 1.
+// `check [--seed N] [display options] FILE...`; sets `exitCode` to 0 when every file decodes, else 1.
 void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istream& standardInput);
 void addCheckCommand(CLI::App& app, int& exitCode);
 

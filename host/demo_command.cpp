@@ -2,6 +2,7 @@
 
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/activity_input.h"
+#include "host/display_options.h"
 #include "host/error_json.h"
 #include "host/gallery_page.h"
 #include "host/input_file.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -28,6 +30,7 @@ struct DemoOptions {
     std::string output = "out/gallery";
     std::string at = "+5m30s";
     std::vector<std::string> examples;
+    DisplayOptions display;
 };
 
 // examples/*.json, then examples/timelines/*.jsonl, each sorted.
@@ -53,41 +56,276 @@ std::string describe(const foundation::DecodingError& error) {
     return "does not decode: " + json;
 }
 
-// One example's section; a file that cannot be read, decoded or drawn gets an error box instead. A
-// start payload or a timeline gets the pictures of every segment of its life, for the page's scrubber.
-GallerySection section(const render::PluginApi& api, const activity::TupleWidget& bundle,
-                       const std::string& file, const std::string& at, render::FontUsage& usage) {
-    GallerySection section{.name = fs::path(file).filename().string()};
+// One picture of a section: the scene of the activities, with the caption under it.
+struct PictureSource {
+    std::vector<render::ShownActivity> activities;
+    render::Scene scene;
+    std::string caption; // empty: the scene's own caption
+};
+
+// How a section's pictures are drawn in one way of writing them (display environment, faces), adding
+// what the platform would not show as asked to the warnings.
+using SectionDrawing =
+    std::function<std::vector<GalleryPicture>(const render::EncodeOptions&, std::vector<std::string>&)>;
+
+// A section as the gallery draws it in every display environment: its heading, label and data, and how
+// its pictures are drawn. A section that could not be read has an error and nothing to draw.
+struct SectionSource {
+    GallerySection section;
+    SectionDrawing draw;
+};
+
+// An activity file decoded, for the rows that show it.
+struct Example {
+    std::string name;
+    std::string type; // the attributes type
+    render::ShownActivity activity;
+    foundation::Date moment;
+};
+
+// Every picture of `pictures`: each one's scene of its activities at `moment`.
+std::vector<GalleryPicture> drawPictures(const render::PluginApi& api,
+                                         const std::vector<PictureSource>& pictures, foundation::Date moment,
+                                         const render::EncodeOptions& encode,
+                                         std::vector<std::string>& warnings) {
+    std::vector<GalleryPicture> drawn;
+    for (const auto& picture : pictures) {
+        const render::Scene scenes[] = {picture.scene};
+        PhonePictures one =
+            drawPhonePictures(api, picture.activities, moment, {.encode = encode, .scenes = scenes});
+        drawn.push_back({picture.caption.empty() ? std::string(sceneCaption(picture.scene)) : picture.caption,
+                         std::move(one.pictures.front().bytes),
+                         {}});
+        for (auto& warning : one.warnings)
+            if (std::ranges::find(warnings, warning) == warnings.end())
+                warnings.push_back(std::move(warning));
+    }
+    return drawn;
+}
+
+SectionDrawing drawing(const render::PluginApi& api, std::vector<PictureSource> pictures,
+                       foundation::Date moment) {
+    return [&api, pictures = std::move(pictures), moment](const render::EncodeOptions& encode,
+                                                          std::vector<std::string>& warnings) {
+        return drawPictures(api, pictures, moment, encode, warnings);
+    };
+}
+
+// One example's section; a file that cannot be read or decoded gets an error box instead. A start payload
+// or a timeline gets the pictures of every segment of its life, for the page's scrubber.
+SectionSource exampleSection(const render::PluginApi& api, const activity::TupleWidget& bundle,
+                             const std::string& file, const std::string& at, std::vector<Example>& decoded) {
+    SectionSource source{.section = {.name = fs::path(file).filename().string()}, .draw = {}};
     try {
-        const auto input = ActivityInput::read(readInputFile(file));
-        const auto moment = parseMoment(at, input.start()).value_or(input.start());
-        section.renderedAt = moment.timeIntervalSinceReferenceDate();
-        // The pictures name the faces they use, which the page embeds once for all its pictures. A section
-        // that fails halfway may leave a few characters in `usage`: they only make the subsets a little
-        // larger.
-        const render::EncodeOptions svg{
-            .format = render::ImageFormat::svg, .embedFaces = false, .usage = &usage};
-        if (input.life()) {
-            auto life = lifeGallery(api, input, bundle, svg);
-            section.label = std::move(life.label);
-            section.pictures = std::move(life.pictures);
-            section.data.push_back(std::move(life.data));
+        const auto input = std::make_shared<const ActivityInput>(ActivityInput::read(readInputFile(file)));
+        const auto moment = parseMoment(at, input->start()).value_or(input->start());
+        source.section.renderedAt = moment.timeIntervalSinceReferenceDate();
+        if (input->life()) {
+            source.section.label =
+                lifeGallery(api, *input, bundle, {.format = render::ImageFormat::svg}).label;
+            source.section.data.push_back({"life", lifeJson(*input)});
+            source.draw = [&api, &bundle, input](const render::EncodeOptions& encode,
+                                                 std::vector<std::string>&) {
+                return lifeGallery(api, *input, bundle, encode).pictures;
+            };
         } else {
-            section.label = input.decisionLabel(moment);
-            const auto shown = input.at(moment, false, bundle);
-            for (auto& picture : drawPhonePictures(api, *shown.views, moment, {.encode = svg}))
-                section.pictures.push_back({std::string(picture.caption), std::move(picture.bytes)});
+            source.section.label = input->decisionLabel(moment);
+            const auto shown = input->at(moment, false, bundle);
+            const render::ShownActivity activity =
+                shownActivity(*shown.views, input->start(), input->relevanceScore());
+            std::vector<PictureSource> pictures;
+            for (const auto scene : phoneScenes)
+                pictures.push_back({{activity}, scene, {}});
+            source.draw = drawing(api, std::move(pictures), moment);
+            decoded.push_back({source.section.name, std::string(input->type()->typeName), activity, moment});
         }
     } catch (const InputError& error) {
-        section.error = describe(error);
+        source.section.error = describe(error);
         if (error.line())
-            section.error = "line " + std::to_string(*error.line()) + " " + section.error;
+            source.section.error = "line " + std::to_string(*error.line()) + " " + source.section.error;
     } catch (const std::exception& error) {
-        section.error = error.what();
+        source.section.error = error.what();
     }
-    if (!section.error.empty())
-        section.label.clear();
-    return section;
+    if (!source.section.error.empty())
+        source.section.label.clear();
+    return source;
+}
+
+// The example shown in the gallery's rows for a type: the one named `preferred` when it was given, else
+// the first of the type.
+const Example* featured(const std::vector<Example>& examples, std::string_view type,
+                        std::string_view preferred) {
+    const Example* first = nullptr;
+    for (const Example& example : examples) {
+        if (example.type != type)
+            continue;
+        if (example.name == preferred)
+            return &example;
+        if (!first)
+            first = &example;
+    }
+    return first;
+}
+
+// The rows after the examples: the watch, CarPlay and StandBy pictures of a recording and a clock, and a
+// recording and a pomodoro shown together, all at the moment of the first of them.
+std::vector<SectionSource> rowSections(const render::PluginApi& api, const std::vector<Example>& examples) {
+    std::vector<const Example*> shown;
+    for (const auto* example : {featured(examples, "RecordingActivityAttributes", "recording-recording.json"),
+                                featured(examples, "ClockActivityAttributes", "clock-pomodoro-running.json")})
+        if (example)
+            shown.push_back(example);
+    std::vector<SectionSource> rows;
+    if (shown.empty())
+        return rows;
+    const foundation::Date moment = shown.front()->moment;
+    std::string names;
+    for (const Example* example : shown)
+        names += (names.empty() ? "" : ", ") + example->name;
+    const auto row = [&](std::string name, std::string label, std::vector<PictureSource> pictures) {
+        return SectionSource{.section = {.name = std::move(name),
+                                         .label = std::move(label),
+                                         .renderedAt = moment.timeIntervalSinceReferenceDate()},
+                             .draw = drawing(api, std::move(pictures), moment)};
+    };
+    for (const auto scene : {render::Scene::watch, render::Scene::carPlay, render::Scene::standBy}) {
+        std::vector<PictureSource> pictures;
+        for (const Example* example : shown)
+            pictures.push_back({{example->activity}, scene, example->name});
+        rows.push_back(row(std::string(sceneCaption(scene)), names, std::move(pictures)));
+    }
+    if (shown.size() == 2) {
+        const std::vector<render::ShownActivity> both{shown[0]->activity, shown[1]->activity};
+        rows.push_back(row("a recording and a pomodoro together",
+                           names + ": ordered by relevance score, then the first started",
+                           {{both, render::Scene::lockScreen, {}}, {both, render::Scene::island, {}}}));
+    }
+    return rows;
+}
+
+// One setting of the gallery's environment controls: the axis it belongs to, its value there, and the
+// environment it stands for when the other axes keep the base's values.
+struct EnvironmentChoice {
+    std::string_view axis;
+    std::string value;
+    std::string label;
+};
+
+std::string appearanceValue(const render::DisplayEnvironment& environment) {
+    return environment.luminanceReduced ? "alwaysOn"
+                                        : std::string(render::appearanceName(environment.appearance));
+}
+
+std::vector<EnvironmentChoice> environmentChoices() {
+    std::vector<EnvironmentChoice> choices;
+    for (const auto& device : render::devices)
+        choices.push_back({"device", std::string(device.name), std::string(device.name) + "-pt phone"});
+    choices.push_back({"appearance", "dark", "dark"});
+    choices.push_back({"appearance", "light", "light"});
+    choices.push_back({"appearance", "alwaysOn", "Always-On"});
+    choices.push_back({"layoutDirection", "leftToRight", "left to right"});
+    choices.push_back({"layoutDirection", "rightToLeft", "right to left"});
+    for (const auto category : render::allContentSizeCategories)
+        choices.push_back({"textSize", std::string(render::contentSizeCategoryName(category)),
+                           std::string(render::contentSizeCategoryName(category))});
+    return choices;
+}
+
+std::string baseValue(std::string_view axis, const render::DisplayEnvironment& base) {
+    if (axis == "device")
+        return std::string(render::device(base.device).name);
+    if (axis == "appearance")
+        return appearanceValue(base);
+    if (axis == "layoutDirection")
+        return std::string(render::layoutDirectionName(base.layoutDirection));
+    return std::string(render::contentSizeCategoryName(base.textSize));
+}
+
+render::DisplayEnvironment varied(render::DisplayEnvironment environment, const EnvironmentChoice& choice) {
+    if (choice.axis == "device") {
+        environment.device = render::deviceClassNamed(choice.value).value_or(environment.device);
+    } else if (choice.axis == "appearance") {
+        environment.luminanceReduced = choice.value == "alwaysOn";
+        if (const auto appearance = render::appearanceNamed(choice.value))
+            environment.appearance = *appearance;
+    } else if (choice.axis == "layoutDirection") {
+        environment.layoutDirection =
+            render::layoutDirectionNamed(choice.value).value_or(environment.layoutDirection);
+    } else {
+        environment.textSize = render::contentSizeCategoryNamed(choice.value).value_or(environment.textSize);
+    }
+    return environment;
+}
+
+std::string base64(std::string_view bytes) {
+    constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const auto byte = [&](std::size_t k) {
+            return k < bytes.size() ? static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) : 0u;
+        };
+        const unsigned triple = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        out += digits[triple >> 18 & 63];
+        out += digits[triple >> 12 & 63];
+        out += i + 1 < bytes.size() ? digits[triple >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[triple & 63] : '=';
+    }
+    return out;
+}
+
+// The page's "environments" member: the base environment, the controls, and every other setting's
+// pictures (gallery/environment.js), each compressed.
+std::string environmentsData(const render::PluginApi& api, const std::vector<SectionSource>& sources,
+                             const render::DisplayEnvironment& base, render::FontUsage& usage) {
+    const auto choices = environmentChoices();
+    std::string json;
+    foundation::JsonWriter writer(json);
+    writer.beginObject().key("base").beginObject();
+    for (const std::string_view axis : {"device", "appearance", "layoutDirection", "textSize"})
+        writer.member(axis, baseValue(axis, base));
+    writer.endObject().key("axes").beginArray();
+    const std::pair<std::string_view, std::string_view> axes[] = {{"device", "Device"},
+                                                                  {"appearance", "Appearance"},
+                                                                  {"layoutDirection", "Direction"},
+                                                                  {"textSize", "Text size"}};
+    for (const auto& [axis, label] : axes) {
+        writer.beginObject().member("name", axis).member("label", label).key("values").beginArray();
+        for (const auto& choice : choices)
+            if (choice.axis == axis)
+                writer.beginObject().member("value", choice.value).member("label", choice.label).endObject();
+        writer.endArray().endObject();
+    }
+    writer.endArray().key("variants").beginObject();
+    std::vector<std::string> ignored;
+    for (const auto& choice : choices) {
+        if (choice.value == baseValue(choice.axis, base))
+            continue;
+        const render::DisplayEnvironment environment = varied(base, choice);
+        std::string pictures;
+        {
+            foundation::JsonWriter variant(pictures);
+            variant.beginObject().key("sections").beginArray();
+            for (const auto& source : sources) {
+                if (!source.draw) {
+                    variant.null();
+                    continue;
+                }
+                variant.beginArray();
+                for (const auto& picture :
+                     source.draw({.environment = environment, .embedFaces = false, .usage = &usage}, ignored))
+                    variant.string(picture.svg);
+                variant.endArray();
+            }
+            variant.endArray().endObject();
+        }
+        std::string compressed, error;
+        if (!api.deflate(pictures, compressed, error))
+            throw std::runtime_error(error);
+        writer.member(std::string(choice.axis) + "=" + choice.value, base64(compressed));
+    }
+    writer.endObject().endObject();
+    return json;
 }
 
 // Writes the page beside its place and moves it there whole, so that a reader never finds half a page
@@ -135,17 +373,44 @@ int demo(const DemoOptions& options) {
     }
     const auto& api = renderModule();
     const auto bundle = entry::TessaryLiveActivityBundle().body();
+    const render::DisplayEnvironment base = options.display.environment();
 
-    std::vector<GallerySection> sections;
-    render::FontUsage usage;
+    std::vector<SectionSource> sources;
+    std::vector<Example> decoded;
+    for (const auto& file : examples)
+        sources.push_back(exampleSection(api, bundle, file, options.at, decoded));
+    for (auto& row : rowSections(api, decoded))
+        sources.push_back(std::move(row));
+
     int exitCode = 0;
-    for (const auto& file : examples) {
-        sections.push_back(section(api, bundle, file, options.at, usage));
-        if (!sections.back().error.empty()) {
-            std::cerr << "tessary-live-activity: " << file << ": " << sections.back().error << '\n';
+    render::FontUsage usage;
+    std::vector<GallerySection> sections;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        GallerySection section = sources[i].section;
+        if (sources[i].draw) {
+            try {
+                std::vector<std::string> warnings;
+                section.pictures =
+                    sources[i].draw({.environment = base, .embedFaces = false, .usage = &usage}, warnings);
+                for (const auto& warning : warnings)
+                    std::cerr << "tessary-live-activity: " << section.name << ": warning: " << warning
+                              << '\n';
+            } catch (const std::exception& error) {
+                section.error = error.what();
+                section.label.clear();
+                section.data.clear();
+                sources[i].draw = {};
+            }
+        }
+        if (!section.error.empty()) {
+            std::cerr << "tessary-live-activity: " << (i < examples.size() ? examples[i] : section.name)
+                      << ": " << section.error << '\n';
             exitCode = 1;
         }
+        sections.push_back(std::move(section));
     }
+
+    std::vector<GalleryData> data{{"environments", environmentsData(api, sources, base, usage)}};
 
     // Without its faces the page still draws every picture, in the fonts the reader's computer has.
     std::string faces, error;
@@ -157,11 +422,12 @@ int demo(const DemoOptions& options) {
     }
 
     fs::create_directories(options.output);
-    const auto page = fs::path(options.output) / "index.html";
-    writeFile(page, galleryPage({.moment = momentLine(options.at),
+    const auto path = fs::path(options.output) / "index.html";
+    writeFile(path, galleryPage({.moment = momentLine(options.at),
                                  .style = std::move(faces),
-                                 .sections = std::move(sections)}));
-    std::cout << page.string() << '\n';
+                                 .sections = std::move(sections),
+                                 .data = std::move(data)}));
+    std::cout << path.string() << '\n';
     return exitCode;
 }
 
@@ -181,6 +447,10 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
             "Moment each example is drawn at: ISO 8601 instant, reference-date seconds, or an offset "
             "from its content state's startedAt (a timeline's start) such as +5m, +1h30m, -10s")
         ->capture_default_str();
+    addDisplayOptions(*command, options->display);
+    command->footer("The page opens in the display environment the options give; its controls switch the "
+                    "device, the appearance (or Always-On), the layout direction or the text size, one at a "
+                    "time, to pictures drawn beforehand and kept in the page compressed.");
     command->callback([options, &exitCode] { exitCode = demo(*options); });
 }
 

@@ -90,9 +90,13 @@ LifeGallery lifeGallery(const render::PluginApi& api, const ActivityInput& input
         const lifecycle::Shown& shown = segments[i].shown;
         if (!shown.content)
             continue;
-        const auto views = input.viewsOf(*shown.content, shown.isStale, bundle);
-        for (auto& picture : drawPhonePictures(api, views, segments[i].from,
-                                               {.encode = encode, .island = shown.showsIsland()}))
+        const render::ShownActivity activity =
+            shownActivity(input.viewsOf(*shown.content, shown.isStale, bundle), life.startedAt());
+        static constexpr render::Scene lockScreenOnly[] = {render::Scene::lockScreen};
+        const std::span<const render::Scene> scenes =
+            shown.showsIsland() ? std::span<const render::Scene>(phoneScenes) : lockScreenOnly;
+        for (auto& picture :
+             drawPhonePictures(api, {&activity, 1}, segments[i].from, {.encode = encode, .scenes = scenes}).pictures)
             gallery.pictures.push_back(
                 {std::string(picture.caption), std::move(picture.bytes), std::to_string(i)});
     }

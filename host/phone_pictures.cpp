@@ -1,40 +1,75 @@
 #include "host/phone_pictures.h"
 
-#include <span>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessary::host {
 
-std::vector<PhonePicture> drawPhonePictures(const render::PluginApi& api,
-                                            const activity::ActivityViews& views, foundation::Date at,
-                                            const PhonePictureOptions& options) {
-    using activity::Presentation;
-    const activity::Presentation shown[] = {Presentation::lockScreen,       Presentation::expandedLeading,
-                                            Presentation::expandedTrailing, Presentation::expandedBottom,
-                                            Presentation::compactLeading,   Presentation::compactTrailing,
-                                            Presentation::minimal};
-    const auto built = views.views(std::span(shown).first(options.island ? std::size(shown) : 1));
-    const auto& encode = options.encode;
+std::string_view sceneCaption(render::Scene scene) {
+    using render::Scene;
+    switch (scene) {
+    case Scene::lockScreen:
+        return "lock screen";
+    case Scene::expandedLeading:
+        return "expanded island, leading region";
+    case Scene::expandedTrailing:
+        return "expanded island, trailing region";
+    case Scene::expandedBottom:
+        return "expanded island, bottom region";
+    case Scene::compactLeading:
+        return "compact island, leading piece";
+    case Scene::compactTrailing:
+        return "compact island, trailing piece";
+    case Scene::minimal:
+        return "minimal island";
+    case Scene::expanded:
+        return "expanded island";
+    case Scene::compact:
+        return "compact island";
+    case Scene::island:
+        return "island";
+    case Scene::watch:
+        return "watch Smart Stack";
+    case Scene::carPlay:
+        return "CarPlay";
+    case Scene::standBy:
+        return "StandBy";
+    }
+    return "picture";
+}
 
-    std::vector<PhonePicture> pictures;
-    std::string bytes, error;
-    const auto keep = [&](std::string_view name, std::string_view caption, bool drawn) {
-        if (!drawn)
-            throw std::runtime_error(std::string(name) + ": " + error);
-        pictures.push_back({name, caption, std::move(bytes)});
-        bytes.clear();
+render::ShownActivity shownActivity(const activity::ActivityViews& views, foundation::Date startedAt,
+                                    std::optional<double> relevanceScore) {
+    using activity::Presentation;
+    auto built = views.views(activity::allPresentations);
+    return {
+        .lockScreen = std::move(built[0]),
+        .expanded = {std::move(built[1]), std::move(built[2]), std::move(built[3])},
+        .compactLeading = std::move(built[4]),
+        .compactTrailing = std::move(built[5]),
+        .minimal = std::move(built[6]),
+        .relevanceScore = relevanceScore,
+        .startedAt = startedAt,
     };
-    keep("lockScreen", "lock screen",
-         api.renderPresentation(built[0], Presentation::lockScreen, at, encode, bytes, error));
-    if (!options.island)
-        return pictures;
-    keep("expanded", "expanded island",
-         api.renderExpandedIsland(render::ExpandedRegions{built[1], built[2], built[3]}, at, encode, bytes,
-                                  error));
-    keep("compact", "compact island", api.renderCompactIsland(built[4], built[5], at, encode, bytes, error));
-    keep("minimal", "minimal island",
-         api.renderPresentation(built[6], Presentation::minimal, at, encode, bytes, error));
-    return pictures;
+}
+
+PhonePictures drawPhonePictures(const render::PluginApi& api,
+                                std::span<const render::ShownActivity> activities, foundation::Date at,
+                                const PhonePictureOptions& options) {
+    PhonePictures drawn;
+    std::vector<std::string> warnings;
+    std::string bytes, error;
+    for (const render::Scene scene : options.scenes) {
+        if (!api.renderScene(activities, scene, at, options.encode, bytes, warnings, error))
+            throw std::runtime_error(std::string(render::sceneName(scene)) + ": " + error);
+        drawn.pictures.push_back({render::sceneName(scene), sceneCaption(scene), std::move(bytes)});
+        bytes.clear();
+    }
+    // A scene that shows another's content (StandBy shows the lock screen) repeats its warnings.
+    for (auto& warning : warnings)
+        if (std::ranges::find(drawn.warnings, warning) == drawn.warnings.end())
+            drawn.warnings.push_back(std::move(warning));
+    return drawn;
 }
 
 } // namespace tessary::host

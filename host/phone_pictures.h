@@ -4,31 +4,51 @@
 #include "platform/foundation/date.h"
 #include "render/render_plugin.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessary::host {
 
-// One picture of what a phone shows of an activity.
+// One picture of what a device shows of one or more activities.
 struct PhonePicture {
-    std::string_view name;    // "lockScreen", "expanded", "compact" or "minimal": a file name's stem
+    std::string_view name;    // the scene's name ("lockScreen", "expanded", ...): a file name's stem
     std::string_view caption; // "lock screen", "expanded island", ...: the words under it in the gallery
     std::string bytes;        // the picture's file, in the format asked for
 };
 
+// The four pictures a phone shows of one activity: the lock screen, the expanded, the compact and the
+// minimal Dynamic Island.
+inline constexpr std::array phoneScenes{render::Scene::lockScreen, render::Scene::expanded,
+                                        render::Scene::compact, render::Scene::minimal};
+
 // How the phone pictures are drawn.
 struct PhonePictureOptions {
-    render::EncodeOptions encode; // controls the pictures' file format (and a PNG's scale)
-    bool island = true;           // controls the Dynamic Island's pictures: left out when false
+    render::EncodeOptions
+        encode; // controls the pictures' file format, a PNG's scale and the display environment
+    std::span<const render::Scene> scenes = phoneScenes; // controls which pictures are drawn, in order
 };
 
-// The four pictures a phone shows of one activity at `at`, in this order: the lock screen, the
-// expanded, the compact and the minimal Dynamic Island (the lock screen alone without the island). Throws
-// std::runtime_error naming the picture that could not be drawn.
-[[nodiscard]] std::vector<PhonePicture> drawPhonePictures(const render::PluginApi& api,
-                                                          const activity::ActivityViews& views,
-                                                          foundation::Date at,
-                                                          const PhonePictureOptions& options = {});
+// The pictures, and what the platform would not show as the views ask (each warning once).
+struct PhonePictures {
+    std::vector<PhonePicture> pictures;
+    std::vector<std::string> warnings;
+};
+
+// The words under a scene's picture: "lock screen", "island", "watch Smart Stack", ...
+[[nodiscard]] std::string_view sceneCaption(render::Scene scene);
+
+// One activity as the renderer shows it: every presentation's view, built once.
+[[nodiscard]] render::ShownActivity shownActivity(const activity::ActivityViews& views,
+                                                  foundation::Date startedAt,
+                                                  std::optional<double> relevanceScore = std::nullopt);
+
+// The pictures of the activities at `at`, in the order of `options.scenes`. Throws std::runtime_error
+// naming the picture that could not be drawn.
+[[nodiscard]] PhonePictures drawPhonePictures(const render::PluginApi& api,
+                                              std::span<const render::ShownActivity> activities,
+                                              foundation::Date at, const PhonePictureOptions& options = {});
 
 } // namespace tessary::host

@@ -186,7 +186,8 @@ CheckedPushes checkPushes(std::string_view fileName, std::string_view bytes, Inp
 }
 
 CheckedPushes checkInput(std::string_view fileName, std::string_view bytes, const ActivityType* given,
-                         foundation::JsonParser& parser, const LineSink& sink) {
+                         foundation::JsonParser& parser, const LineSink& sink,
+                         const PresentationCheck& presentations) {
     InputKind kind = InputKind::activityFile;
     try {
         kind = inputKind(bytes, parser);
@@ -195,7 +196,7 @@ CheckedPushes checkInput(std::string_view fileName, std::string_view bytes, cons
     }
     if (kind != InputKind::activityFile)
         return checkPushes(fileName, bytes, kind, given, parser, sink);
-    const CheckedFile checked = checkActivityFile(fileName, bytes, parser);
+    const CheckedFile checked = checkActivityFile(fileName, bytes, parser, presentations);
     sink(checked.line);
     return {.ok = checked.ok, .lines = 1};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/activity_types.h"
+#include "host/check_command.h"
 #include "host/input_kind.h"
 #include "platform/foundation/json_document.h"
 
@@ -36,10 +37,10 @@ using LineSink = std::function<void(std::string_view line)>;
                                         const LineSink& sink);
 
 // Checks a file of any of the three kinds (input_kind.h): an activity file as checkActivityFile does
-// (check_command.h), a push payload or a timeline as checkPushes does. Bytes that are none of them get
-// the parser's error, as an activity file would.
+// (check_command.h, with `presentations`), a push payload or a timeline as checkPushes does. Bytes that are
+// none of them get the parser's error, as an activity file would.
 [[nodiscard]] CheckedPushes checkInput(std::string_view fileName, std::string_view bytes,
                                        const ActivityType* given, foundation::JsonParser& parser,
-                                       const LineSink& sink);
+                                       const LineSink& sink, const PresentationCheck& presentations = {});
 
 } // namespace tessary::host

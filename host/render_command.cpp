@@ -3,6 +3,7 @@
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/activity_input.h"
 #include "host/activity_views.h"
+#include "host/display_options.h"
 #include "host/error_json.h"
 #include "host/input_file.h"
 #include "host/moment.h"
@@ -17,18 +18,22 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace tessary::host {
 namespace {
 
 struct RenderOptions {
-    std::string file;
+    std::vector<std::string> files;
     std::string presentation = "all";
     std::string at;
     bool stale = false;
     std::string format = "text";
     std::string output;
     int scale = 3;
+    DisplayOptions display;
 };
 
 // Decoding failures report on standard error as one line, with a timeline's line number, and give
@@ -57,146 +62,221 @@ bool isShown(const ShownActivity& shown, activity::Presentation presentation) {
     return presentation == activity::Presentation::lockScreen ? shown.showsLockScreen() : shown.showsIsland();
 }
 
+// Whether a scene shows the lock screen's presentation (else the island's or pieces of it).
+bool showsLockScreen(render::Scene scene) {
+    return scene == render::Scene::lockScreen || scene == render::Scene::standBy;
+}
+
 // Says on standard error what the phone leaves out at the moment, if anything.
-void reportHidden(const ShownActivity& shown, foundation::Date at, bool leftOut) {
+void reportHidden(const std::string& file, const ShownActivity& shown, foundation::Date at, bool leftOut,
+                  bool named) {
     if (!leftOut)
         return;
-    std::cerr << "tessary-live-activity: at " << at.iso8601() << " the activity is "
-              << lifecycle::stateName(shown.state)
+    std::cerr << "tessary-live-activity: " << (named ? file + ": " : std::string()) << "at " << at.iso8601()
+              << " the activity is " << lifecycle::stateName(shown.state)
               << (shown.showsLockScreen() ? ": out of the Dynamic Island, only its lock screen is shown\n"
                                           : ": the phone shows nothing of it\n");
 }
 
-// Draws the presentations asked for that the phone shows: one picture to -o (or standard output), or
-// with `all` the pictures a phone shows (lock screen, expanded, compact and minimal Dynamic Island)
-// into the folder -o. What is not shown is not drawn, and standard error says so.
-int draw(const RenderOptions& options, const ShownActivity& shown,
-         const std::vector<activity::Presentation>& presentations, foundation::Date at) {
-    if (presentations.size() > 1 && options.output.empty()) {
+// One input as drawn: what the phone shows of it at the moment, and what orders it among several.
+struct Drawn {
+    std::string file;
+    ShownActivity shown;
+    std::optional<double> relevanceScore;
+    foundation::Date startedAt;
+};
+
+// Draws the picture asked for to -o (or standard output), or with `all` the pictures a phone shows (lock
+// screen, expanded, compact and minimal Dynamic Island, and with several activities the island) into the
+// folder -o. What the phone does not show is not drawn, and standard error says so, as it says what the
+// platform would not show as the views ask.
+int draw(const RenderOptions& options, const std::vector<Drawn>& inputs, std::optional<render::Scene> scene,
+         foundation::Date at) {
+    if (!scene && options.output.empty()) {
         std::cerr << "tessary-live-activity: --format " << options.format
                   << " with every presentation needs -o FOLDER\n";
         return 2;
     }
-    const bool leftOut = std::ranges::any_of(presentations, [&](auto p) { return !isShown(shown, p); });
-    reportHidden(shown, at, leftOut);
-    if (!shown.views)
-        return 0;
+    std::vector<render::ShownActivity> lockScreens, islands;
+    for (const Drawn& input : inputs) {
+        const bool leftOut =
+            scene ? !(showsLockScreen(*scene) ? input.shown.showsLockScreen() : input.shown.showsIsland())
+                  : !input.shown.showsIsland();
+        reportHidden(input.file, input.shown, at, leftOut, inputs.size() > 1);
+        if (!input.shown.views)
+            continue;
+        const render::ShownActivity activity =
+            shownActivity(*input.shown.views, input.startedAt, input.relevanceScore);
+        lockScreens.push_back(activity);
+        if (input.shown.showsIsland())
+            islands.push_back(activity);
+    }
+
+    std::vector<render::Scene> scenes;
+    if (scene) {
+        if ((showsLockScreen(*scene) ? lockScreens : islands).empty())
+            return 0;
+        scenes.push_back(*scene);
+    } else {
+        if (!lockScreens.empty())
+            scenes.push_back(render::Scene::lockScreen);
+        if (!islands.empty())
+            scenes.insert(scenes.end(),
+                          {render::Scene::expanded, render::Scene::compact, render::Scene::minimal});
+        if (islands.size() > 1)
+            scenes.push_back(render::Scene::island);
+    }
 
     const render::EncodeOptions encode{.format = options.format == "png" ? render::ImageFormat::png
                                                                          : render::ImageFormat::svg,
-                                       .pngScale = options.scale};
+                                       .pngScale = options.scale,
+                                       .environment = options.display.environment()};
     const auto& api = host::renderModule(render::pluginFileNameFor(encode.format));
-    if (presentations.size() == 1) {
-        if (!isShown(shown, presentations.front()))
-            return 0;
-        std::string bytes, error;
-        if (!api.renderPresentation(shown.views->view(presentations.front()), presentations.front(), at,
-                                    encode, bytes, error))
-            throw std::runtime_error(error);
+    std::vector<PhonePicture> pictures;
+    std::vector<std::string> warnings;
+    for (const auto one : scenes) {
+        const render::Scene only[] = {one};
+        PhonePictures drawn = drawPhonePictures(api, showsLockScreen(one) ? lockScreens : islands, at,
+                                                {.encode = encode, .scenes = only});
+        pictures.push_back(std::move(drawn.pictures.front()));
+        for (auto& warning : drawn.warnings)
+            if (std::ranges::find(warnings, warning) == warnings.end())
+                warnings.push_back(std::move(warning));
+    }
+    for (const auto& warning : warnings)
+        std::cerr << "tessary-live-activity: warning: " << warning << '\n';
+    if (scene) {
         if (options.output.empty())
-            std::cout << bytes;
+            std::cout << pictures.front().bytes;
         else
-            writeOutput(options.output, bytes);
+            writeOutput(options.output, pictures.front().bytes);
         return 0;
     }
     std::filesystem::create_directories(options.output);
     const auto folder = std::filesystem::path(options.output);
-    for (const auto& picture :
-         drawPhonePictures(api, *shown.views, at, {.encode = encode, .island = shown.showsIsland()}))
+    for (const auto& picture : pictures)
         writeOutput(folder / (std::string(picture.name) + "." + options.format), picture.bytes);
     return 0;
 }
 
 int render(const RenderOptions& options) {
+    const bool picture = options.format == "svg" || options.format == "png";
+    std::optional<render::Scene> scene;
+    if (options.presentation != "all") {
+        scene = render::sceneNamed(options.presentation);
+        if (!scene) {
+            std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation << "\"\n";
+            return 2;
+        }
+    }
     std::vector<activity::Presentation> presentations;
-    if (options.presentation == "all") {
-        presentations.assign(activity::allPresentations.begin(), activity::allPresentations.end());
-    } else if (auto presentation = activity::presentationNamed(options.presentation)) {
-        presentations.push_back(*presentation);
-    } else {
-        std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation << "\"\n";
-        return 2;
-    }
-
-    const std::string bytes = readInputFile(options.file);
-    try {
-        const auto input = ActivityInput::read(bytes);
-        foundation::Date at = foundation::Date::now();
-        if (!options.at.empty()) {
-            const auto moment = parseMoment(options.at, input.start());
-            if (!moment) {
-                std::cerr
-                    << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
-                       "an offset such as +5m: \""
-                    << options.at << "\"\n";
-                return 2;
-            }
-            at = *moment;
+    if (!picture) {
+        if (options.files.size() > 1) {
+            std::cerr << "tessary-live-activity: --format " << options.format
+                      << " shows one activity; several are drawn with --format svg or png\n";
+            return 2;
         }
-        const auto bundle = entry::TessaryLiveActivityBundle().body();
-        const ShownActivity shown = input.at(at, options.stale, bundle);
-
-        if (options.format == "svg" || options.format == "png")
-            return draw(options, shown, presentations, at);
-
-        std::vector<activity::Presentation> visible;
-        std::ranges::copy_if(presentations, std::back_inserter(visible),
-                             [&](auto p) { return isShown(shown, p); });
-        std::string out;
-        if (options.format == "json") {
-            foundation::JsonWriter writer(out);
-            writer.beginObject()
-                .key("activity")
-                .beginObject()
-                .member("state", lifecycle::stateName(shown.state));
-            writer.member("isStale", shown.isStale).key("line");
-            if (shown.line)
-                writer.value(static_cast<std::uint64_t>(*shown.line));
-            else
-                writer.null();
-            writer.endObject().key("views");
-            if (shown.views)
-                writeViewsJson(writer, *shown.views, visible, at);
-            else
-                writer.beginObject().endObject();
-            writer.endObject();
-            out += '\n';
+        if (!scene) {
+            presentations.assign(activity::allPresentations.begin(), activity::allPresentations.end());
+        } else if (const auto presentation = activity::presentationNamed(options.presentation)) {
+            presentations.push_back(*presentation);
         } else {
-            reportHidden(shown, at, visible.size() < presentations.size());
-            for (const auto presentation : visible) {
-                out += activity::presentationName(presentation);
-                out += ":\n";
-                out += ui::viewText(shown.views->view(presentation), at);
-                if (!out.ends_with('\n'))
-                    out += '\n';
-            }
+            std::cerr << "tessary-live-activity: --presentation " << options.presentation
+                      << " is a picture: use --format svg or png\n";
+            return 2;
         }
-        std::cout << out;
-        return 0;
-    } catch (const InputError& error) {
-        return reportDecodingError(options.file, error, error.line());
     }
+
+    std::vector<ActivityInput> inputs;
+    for (const std::string& file : options.files) {
+        const std::string bytes = readInputFile(file);
+        try {
+            inputs.push_back(ActivityInput::read(bytes));
+        } catch (const InputError& error) {
+            return reportDecodingError(file, error, error.line());
+        }
+    }
+    foundation::Date at = foundation::Date::now();
+    if (!options.at.empty()) {
+        const auto moment = parseMoment(options.at, inputs.front().start());
+        if (!moment) {
+            std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
+                         "an offset such as +5m: \""
+                      << options.at << "\"\n";
+            return 2;
+        }
+        at = *moment;
+    }
+    const auto bundle = entry::TessaryLiveActivityBundle().body();
+    std::vector<Drawn> drawn;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        drawn.push_back({options.files[i], inputs[i].at(at, options.stale, bundle),
+                         inputs[i].relevanceScore(), inputs[i].start()});
+
+    if (picture)
+        return draw(options, drawn, scene, at);
+
+    const ShownActivity& shown = drawn.front().shown;
+    std::vector<activity::Presentation> visible;
+    std::ranges::copy_if(presentations, std::back_inserter(visible),
+                         [&](auto p) { return isShown(shown, p); });
+    std::string out;
+    if (options.format == "json") {
+        foundation::JsonWriter writer(out);
+        writer.beginObject().key("activity").beginObject().member("state", lifecycle::stateName(shown.state));
+        writer.member("isStale", shown.isStale).key("line");
+        if (shown.line)
+            writer.value(static_cast<std::uint64_t>(*shown.line));
+        else
+            writer.null();
+        writer.endObject().key("views");
+        if (shown.views)
+            writeViewsJson(writer, *shown.views, visible, at);
+        else
+            writer.beginObject().endObject();
+        writer.endObject();
+        out += '\n';
+    } else {
+        reportHidden(drawn.front().file, shown, at, visible.size() < presentations.size(), false);
+        for (const auto presentation : visible) {
+            out += activity::presentationName(presentation);
+            out += ":\n";
+            out += ui::viewText(shown.views->view(presentation), at);
+            if (!out.ends_with('\n'))
+                out += '\n';
+        }
+    }
+    std::cout << out;
+    return 0;
 }
 
 } // namespace
 
 void addRenderCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<RenderOptions>();
-    auto* command = app.add_subcommand("render", "Show one activity's presentations at a moment of its life");
+    auto* command = app.add_subcommand(
+        "render", "Show one or more activities' presentations at a moment of their life, on a phone and the "
+                  "devices it shows them on");
     command
-        ->add_option("FILE", options->file,
+        ->add_option("FILE", options->files,
                      "Activity file, push payload (a start) or timeline (JSON Lines of push payloads), or - "
-                     "for standard input")
+                     "for standard input; several are drawn together as the platform shows them (svg and "
+                     "png only)")
         ->required();
+    std::string scenes;
+    for (const auto scene : render::allScenes)
+        scenes += std::string(scenes.empty() ? "" : ", ") + std::string(render::sceneName(scene));
     command
         ->add_option("--presentation", options->presentation,
-                     "lockScreen, expandedLeading, expandedTrailing, expandedBottom, compactLeading, "
-                     "compactTrailing, minimal, or all")
+                     "all, or one of: " + scenes
+                         + ". expanded and compact are the whole island; island is what the Dynamic Island "
+                           "shows of the activities (one: compact, several: two minimal); watch, carPlay "
+                           "and standBy are those devices' pictures (svg and png only)")
         ->capture_default_str();
     command->add_option("--at", options->at,
                         "Moment of the activity's life to show: ISO 8601 instant, reference-date seconds, "
-                        "or an offset such as +5m, +1h30m, -10s from an activity file's startedAt or a "
-                        "timeline's start (default: now)");
+                        "or an offset such as +5m, +1h30m, -10s from the (first) activity file's startedAt "
+                        "or timeline's start (default: now)");
     command->add_flag("--stale", options->stale, "Mark the content shown as stale");
     command
         ->add_option("--format", options->format,
@@ -210,7 +290,10 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     command->add_option(
         "-o,--output", options->output,
         "svg/png: the file to write (default: standard output), or with every presentation the "
-        "folder for lockScreen, expanded, compact and minimal pictures");
+        "folder for lockScreen, expanded, compact and minimal pictures (and island, for several activities)");
+    addDisplayOptions(*command, options->display);
+    command->footer("A picture taller than the platform allows is laid out again in its most height, with a "
+                    "warning on standard error naming the presentation, the device and the height asked.");
     command->callback([options, &exitCode] { exitCode = render(*options); });
 }
 

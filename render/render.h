@@ -39,20 +39,10 @@ struct EncodeOptions {
 // render/png_only_encoder.cpp, so that it links no SVG writer.
 [[nodiscard]] std::string encodePicture(const Picture& picture, const EncodeOptions& options = {});
 
-// One presentation of an activity, at the moment `at` (which the timer texts show), as a file's bytes.
-[[nodiscard]] std::string renderPresentation(const ui::View& view, activity::Presentation presentation,
-                                             foundation::Date at, const EncodeOptions& options = {});
-// A whole expanded Dynamic Island from its three regions.
-[[nodiscard]] std::string renderExpandedIsland(const ExpandedRegions& regions, foundation::Date at,
-                                               const EncodeOptions& options = {});
-// One picture of one or more activities (render/scene.h), with what the platform would not show as asked
-// added to `warnings`.
+// One picture of one or more activities at the moment `at` (which the timer texts show), as a file's
+// bytes (render/scene.h), with what the platform would not show as asked added to `warnings`.
 [[nodiscard]] std::string renderScene(std::span<const ShownActivity> activities, Scene scene,
                                       foundation::Date at, const EncodeOptions& options,
                                       std::vector<std::string>& warnings);
-// A whole compact Dynamic Island from its two pieces.
-[[nodiscard]] std::string renderCompactIsland(const std::optional<ui::View>& leading,
-                                              const std::optional<ui::View>& trailing, foundation::Date at,
-                                              const EncodeOptions& options = {});
 
 } // namespace tessary::render

@@ -21,21 +21,6 @@ template <class Render> bool guarded(std::string& out, std::string& error, Rende
     return false;
 }
 
-bool presentationEntry(const ui::View& view, activity::Presentation presentation, foundation::Date at,
-                       const EncodeOptions& options, std::string& out, std::string& error) {
-    return guarded(out, error, [&] { return renderPresentation(view, presentation, at, options); });
-}
-
-bool expandedEntry(const ExpandedRegions& regions, foundation::Date at, const EncodeOptions& options,
-                   std::string& out, std::string& error) {
-    return guarded(out, error, [&] { return renderExpandedIsland(regions, at, options); });
-}
-
-bool compactEntry(const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing,
-                  foundation::Date at, const EncodeOptions& options, std::string& out, std::string& error) {
-    return guarded(out, error, [&] { return renderCompactIsland(leading, trailing, at, options); });
-}
-
 bool sceneEntry(std::span<const ShownActivity> activities, Scene scene, foundation::Date at,
                 const EncodeOptions& options, std::string& out, std::vector<std::string>& warnings,
                 std::string& error) {
@@ -52,9 +37,6 @@ bool fontFacesEntry(const FontUsage& usage, std::string& out, std::string& error
 
 constexpr PluginApi api{
     .version = pluginApiVersion,
-    .renderPresentation = presentationEntry,
-    .renderExpandedIsland = expandedEntry,
-    .renderCompactIsland = compactEntry,
     .renderScene = sceneEntry,
     .deflate = deflateEntry,
     .fontFaceRules = fontFacesEntry,

@@ -14,7 +14,7 @@
 //       dlsym(module, tessary::render::pluginEntryName));
 //   const tessary::render::PluginApi* api = entry ? entry(tessary::render::pluginApiVersion) : nullptr;
 //   std::string out, error;
-//   if (!api || !api->renderPresentation(view, presentation, at, {.format = ImageFormat::svg}, out, error))
+//   if (!api || !api->renderScene(activities, Scene::lockScreen, at, {}, out, warnings, error))
 //       ...
 //
 // Every function answers true with the file's bytes in `out`, or false with a one-line message in
@@ -36,21 +36,11 @@
 namespace tessary::render {
 
 // Raised whenever a member of PluginApi or of the types it passes changes.
-inline constexpr int pluginApiVersion = 4;
+inline constexpr int pluginApiVersion = 5;
 
 struct PluginApi {
     int version; // pluginApiVersion of the module
 
-    // One presentation of an activity (render/render.h: renderPresentation).
-    bool (*renderPresentation)(const ui::View& view, activity::Presentation presentation, foundation::Date at,
-                               const EncodeOptions& options, std::string& out, std::string& error);
-    // A whole expanded Dynamic Island from its three regions (render/render.h: renderExpandedIsland).
-    bool (*renderExpandedIsland)(const ExpandedRegions& regions, foundation::Date at,
-                                 const EncodeOptions& options, std::string& out, std::string& error);
-    // A whole compact Dynamic Island from its two pieces (render/render.h: renderCompactIsland).
-    bool (*renderCompactIsland)(const std::optional<ui::View>& leading,
-                                const std::optional<ui::View>& trailing, foundation::Date at,
-                                const EncodeOptions& options, std::string& out, std::string& error);
     // One picture of one or more activities, adding to `warnings` what the platform would not show as
     // asked (render/render.h: renderScene).
     bool (*renderScene)(std::span<const ShownActivity> activities, Scene scene, foundation::Date at,

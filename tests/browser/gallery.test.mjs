@@ -204,9 +204,11 @@ try {
   await page.goto(pathToFileURL(path.join(gallery, 'index.html')).href);
 
   // One section per example, in order, none of them an error box; the moment drawn at the top.
+  // After them, the rows of other devices and of two activities together.
   const headings = await page.$$eval('section > h2', (nodes) => nodes.map((node) => node.textContent));
-  if (JSON.stringify(headings) !== JSON.stringify(examples))
-    fail(`sections ${JSON.stringify(headings)} are not the examples ${JSON.stringify(examples)}`);
+  const rows = ['watch Smart Stack', 'CarPlay', 'StandBy', 'a recording and a pomodoro together'];
+  if (JSON.stringify(headings) !== JSON.stringify([...examples, ...rows]))
+    fail(`sections ${JSON.stringify(headings)} are not the examples ${JSON.stringify(examples)} and the rows`);
   const errorBoxes = await page.$$eval('section .error', (nodes) => nodes.map((node) => node.textContent));
   if (errorBoxes.length) fail(`error boxes on the page: ${errorBoxes.join(' | ')}`);
   const top = await page.$eval('header .moment', (node) => node.textContent).catch(() => '');

@@ -1,5 +1,6 @@
 #include "host/check_command.h"
 #include "host/command_line.h"
+#include "host/decoded_activity.h"
 #include "model/recording_activity_attributes.h"
 #include "platform/foundation/hasher.h"
 #include "platform/foundation/json_document.h"
@@ -225,6 +226,39 @@ TEST(CheckCommand, PrintsOneLinePerFileAndExitsByTheWorstResult) {
             EXPECT_NE(line.find("\"file\":\"" + files[count] + "\""), std::string::npos) << line;
         EXPECT_EQ(count, files.size());
     }
+}
+
+TEST(CheckActivityFile, AsksForPresentationWarningsOnlyWithBothHalves) {
+    foundation::JsonParser parser;
+    int asked = 0;
+    const PresentationCheck presentations = [&](const DecodedActivity&, foundation::Date startedAt) {
+        ++asked;
+        EXPECT_EQ(startedAt, foundation::Date(787654321));
+        return std::vector<std::string>{"too tall"};
+    };
+    EXPECT_NE(checkActivityFile("f.json", recordingFile(), parser, presentations)
+                  .line.find(R"("warnings":["too tall"])"),
+              std::string::npos);
+    EXPECT_EQ(checkActivityFile("f.json", clockFile(R"(,"endsAt":787654621)"), parser, presentations)
+                  .line.find("too tall"),
+              std::string::npos)
+        << "no attributes: nothing to lay out";
+    EXPECT_EQ(asked, 1);
+}
+
+// The lock screen and the expanded island laid out by the renderer on the display the options give.
+TEST(CheckCommand, WarnsAboutPresentationsTallerThanThePlatformAllows) {
+    const std::string command =
+        "'" TESSARY_EXECUTABLE "' check --seed 1 --device 430 --text-size accessibility5 '" TESSARY_SOURCE_DIR
+        "/examples/recording-long-texts.json' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(out.find("lockScreen on the 430-pt phone needs "), std::string::npos) << out;
+    EXPECT_NE(out.find("expanded on the 430-pt phone needs "), std::string::npos) << out;
 }
 
 TEST(CheckCommand, UsageErrorsExitWithTwo) {

@@ -232,6 +232,24 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The markup of the sections whose heading is one of `names`, one after the other.
+std::string sectionsNamed(const std::string& markup, std::initializer_list<std::string> names) {
+    std::string out;
+    for (auto at = markup.find("<section "); at != std::string::npos;) {
+        const auto end = markup.find("</section>", at);
+        const std::string section = markup.substr(at, end - at);
+        for (const auto& name : names)
+            if (section.find("<h2>" + name + "</h2>") != std::string::npos)
+                out += section;
+        at = markup.find("<section ", end);
+    }
+    return out;
+}
+
+// The rows after the examples' sections.
+const std::initializer_list<std::string> rowNames{"watch Smart Stack", "CarPlay", "StandBy",
+                                                  "a recording and a pomodoro together"};
+
 class DemoCommand : public testing::Test {
 protected:
     void SetUp() override {
@@ -261,29 +279,37 @@ TEST_F(DemoCommand, DrawsEachExampleInItsOwnSectionWithTickingTimers) {
     const std::string html = page();
     const std::string markup = markupOf(html);
 
-    EXPECT_EQ(count(markup, "<section "), 2u);
+    EXPECT_EQ(count(markup, "<section "), 6u) << "both examples, then the four rows";
     const std::string data = pageDataOf(html);
     EXPECT_NE(
         html.find("<h2>clock-paused-with-paused-at.json</h2>\n<p class=\"label\">clock · timer · paused · "
                   "counts down to endsAt · stands still at pausedAt</p>"),
         std::string::npos);
-    // Both drawn 5 min 30 s after their start, which the page says at the top and in each section.
-    EXPECT_EQ(count(data, "\"renderedAt\":787654651"), 2u);
+    // Both drawn 5 min 30 s after their start, which the page says at the top and in each section; the
+    // rows at the same moment.
+    EXPECT_EQ(count(data, "\"renderedAt\":787654651"), 6u);
     EXPECT_NE(markup.find("<header>"), std::string::npos);
     EXPECT_NE(
         markup.find(
             "<p class=\"moment\">Drawn at each example&#39;s start +5m30s (--at +5m30s)</p>\n</header>"),
         std::string::npos);
-    EXPECT_EQ(count(markup, "<p class=\"moment\">drawn at <time>2025-12-17T08:57:31Z</time></p>"), 2u);
-    EXPECT_EQ(count(html, "<figure>"), 8u) << "four pictures each";
+    EXPECT_EQ(count(markup, "<p class=\"moment\">drawn at <time>2025-12-17T08:57:31Z</time></p>"), 6u);
+    const std::string examples =
+        sectionsNamed(markup, {"clock-paused-with-paused-at.json", "script-note.json"});
+    EXPECT_EQ(count(examples, "<figure>"), 8u) << "four pictures each";
+    const std::string rows = sectionsNamed(markup, rowNames);
+    EXPECT_EQ(count(rows, "<figure>"), 8u) << "watch, CarPlay and StandBy of each, the two together on the "
+                                              "lock screen and the island";
+    EXPECT_NE(rows.find("<figcaption>script-note.json</figcaption>"), std::string::npos);
+    EXPECT_NE(rows.find("<figcaption>island</figcaption>"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos) << "the note name shows as text";
     EXPECT_EQ(count(markup, "<script"), 0u) << "the note name shows as text";
 
     // Every timer text carries what the page's script needs to tick it, the pause only where paused.
     const std::regex timerText("<text [^>]*data-timer-start=[^>]*>");
     std::size_t timers = 0;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), timerText); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(examples.begin(), examples.end(), timerText);
+         it != std::sregex_iterator(); ++it) {
         const std::string tag = it->str();
         SCOPED_TRACE(tag);
         ++timers;
@@ -292,7 +318,7 @@ TEST_F(DemoCommand, DrawsEachExampleInItsOwnSectionWithTickingTimers) {
             EXPECT_NE(tag.find(attribute), std::string::npos) << attribute;
     }
     EXPECT_EQ(timers, 6u) << "lock screen, expanded and compact readouts of both examples";
-    EXPECT_EQ(count(html, "data-timer-pause=\"787654741\""), 3u) << "the paused clock's three readouts";
+    EXPECT_EQ(count(examples, "data-timer-pause=\"787654741\""), 3u) << "the paused clock's three readouts";
 }
 
 TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
@@ -300,11 +326,40 @@ TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
         run("demo -o '" + gallery() + "' '" + example("broken.json") + "' examples/recording-saved.json");
     EXPECT_EQ(result.status, 1);
     const std::string html = markupOf(page());
-    EXPECT_EQ(count(html, "<section"), 2u);
+    EXPECT_EQ(count(html, "<section"), 5u)
+        << "both, then the watch, CarPlay and StandBy rows of the recording";
     EXPECT_NE(html.find("<h2>broken.json</h2>\n<div class=\"error\" role=\"alert\">does not decode: "),
               std::string::npos);
     EXPECT_NE(html.find("<h2>recording-saved.json</h2>"), std::string::npos);
-    EXPECT_EQ(count(html, "<figure>"), 4u);
+    EXPECT_EQ(count(sectionsNamed(html, {"recording-saved.json"}), "<figure>"), 4u);
+    EXPECT_EQ(count(sectionsNamed(html, rowNames), "<figure>"), 3u);
+}
+
+TEST_F(DemoCommand, OpensInTheEnvironmentAskedWithEveryOtherSettingBeside) {
+    ASSERT_EQ(run("demo -o '" + gallery() + "' --device 430 --appearance light examples/recording-saved.json")
+                  .status,
+              0);
+    const std::string html = page();
+    EXPECT_NE(markupOf(html).find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"408\""),
+              std::string::npos);
+    const auto document = foundation::JsonDocument::parse(pageDataOf(html));
+    const simdjson::dom::element environments = document.root()["environments"].value_unsafe();
+    EXPECT_EQ(simdjson::minify(environments["base"].value_unsafe()),
+              R"({"device":"430","appearance":"light","layoutDirection":"leftToRight","textSize":"large"})");
+    std::vector<std::string> variants;
+    const simdjson::dom::object variantMembers = environments["variants"].get_object().value_unsafe();
+    for (const auto member : variantMembers)
+        variants.emplace_back(member.key);
+    EXPECT_EQ(variants.size(), 1u + 2u + 1u + 11u) << "every setting but the base's, one axis at a time";
+    for (const char* key : {"device=393", "appearance=dark", "appearance=alwaysOn",
+                            "layoutDirection=rightToLeft", "textSize=xSmall", "textSize=accessibility5"})
+        EXPECT_NE(std::ranges::find(variants, key), variants.end()) << key;
+    EXPECT_EQ(std::ranges::find(variants, "device=430"), variants.end());
+    std::vector<std::string> axes;
+    const simdjson::dom::array axisList = environments["axes"].get_array().value_unsafe();
+    for (const auto axis : axisList)
+        axes.emplace_back(axis["name"].get_string().value_unsafe());
+    EXPECT_EQ(axes, (std::vector<std::string>{"device", "appearance", "layoutDirection", "textSize"}));
 }
 
 TEST_F(DemoCommand, SaysTheMomentEveryExampleIsDrawnAt) {
@@ -325,7 +380,8 @@ TEST_F(DemoCommand, SaysTheMomentEveryExampleIsDrawnAt) {
 }
 
 TEST_F(DemoCommand, UsageErrorsWriteNoPage) {
-    for (const std::string arguments : {"--at tomorrow", "--no-such-option"}) {
+    for (const std::string arguments :
+         {"--at tomorrow", "--no-such-option", "--device 390", "--text-size huge"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(run("demo -o '" + gallery() + "' " + arguments + " examples/recording-saved.json").status,
                   2);
@@ -342,7 +398,7 @@ TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
     for (const auto& entry : fs::directory_iterator(TESSARY_SOURCE_DIR "/examples/timelines"))
         timelines += entry.path().extension() == ".jsonl";
     const std::string html = page();
-    EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples + timelines);
+    EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples + timelines + 4) << "and the four rows";
     EXPECT_EQ(count(pageDataOf(html), "\"life\":"), timelines);
 
     // Every face the pictures name is embedded once, in the page's style, and no picture carries its own.

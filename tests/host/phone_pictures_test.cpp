@@ -11,52 +11,30 @@
 namespace tessary::host {
 namespace {
 
-using activity::Presentation;
+using render::Scene;
 
-// A renderer that "draws" a picture as the names and JSON of the views it was handed, so the test sees
-// which view went into which picture. `failing` names the one call that fails.
+// A renderer that "draws" a picture as its scene, format, device and the JSON of the activities' minimal
+// views, so the test sees what went into which picture. `failing` names the one scene that fails; every
+// picture warns the same, so that the pictures' warnings come back once.
 std::string failing;
-
-std::string described(const std::string& call, const std::optional<ui::View>& view) {
-    return call + (view ? ui::viewJson(*view) : "none") + ";";
-}
-
-bool format(const render::EncodeOptions& options, std::string& out) {
-    out += options.format == render::ImageFormat::png ? "png:" : "svg:";
-    return true;
-}
 
 const render::PluginApi fakeApi{
     .version = render::pluginApiVersion,
-    .renderPresentation =
-        [](const ui::View& view, Presentation presentation, foundation::Date at,
-           const render::EncodeOptions& options, std::string& out, std::string& error) {
-            out.clear();
-            format(options, out);
-            out += described(std::string(activity::presentationName(presentation)), view)
-                   + std::to_string(at.timeIntervalSinceReferenceDate());
-            error = "no " + std::string(activity::presentationName(presentation));
-            return failing != activity::presentationName(presentation);
+    .renderScene =
+        [](std::span<const render::ShownActivity> activities, Scene scene, foundation::Date at,
+           const render::EncodeOptions& options, std::string& out, std::vector<std::string>& warnings,
+           std::string& error) {
+            out = std::string(options.format == render::ImageFormat::png ? "png:" : "svg:")
+                  + std::string(render::sceneName(scene)) + ":"
+                  + std::string(render::device(options.environment.device).name) + ":"
+                  + std::to_string(at.timeIntervalSinceReferenceDate());
+            for (const auto& activity : activities)
+                out += ":" + ui::viewJson(activity.minimal);
+            warnings.push_back("too tall");
+            error = "no " + std::string(render::sceneName(scene));
+            return failing != render::sceneName(scene);
         },
-    .renderExpandedIsland =
-        [](const render::ExpandedRegions& regions, foundation::Date, const render::EncodeOptions& options,
-           std::string& out, std::string& error) {
-            out.clear();
-            format(options, out);
-            out += described("leading", regions.leading) + described("trailing", regions.trailing)
-                   + described("bottom", regions.bottom);
-            error = "no island";
-            return failing != "expanded";
-        },
-    .renderCompactIsland =
-        [](const std::optional<ui::View>& leading, const std::optional<ui::View>& trailing, foundation::Date,
-           const render::EncodeOptions& options, std::string& out, std::string& error) {
-            out.clear();
-            format(options, out);
-            out += described("leading", leading) + described("trailing", trailing);
-            error = "no island";
-            return failing != "compact";
-        },
+    .deflate = nullptr,
 };
 
 activity::ActivityViews exampleViews() {
@@ -68,53 +46,67 @@ activity::ActivityViews exampleViews() {
                                ActivityFile::read(document.root()));
 }
 
-TEST(PhonePictures, TheFourPicturesInOrderEachFromItsOwnViews) {
+TEST(PhonePictures, TheFourPicturesInOrderInTheFormatAndEnvironmentAsked) {
     failing.clear();
     const auto views = exampleViews();
-    const auto view = [&](Presentation p) {
-        return std::optional<ui::View>(views.view(p));
-    };
-    const auto pictures = drawPhonePictures(fakeApi, views, foundation::Date(160),
-                                            {.encode = {.format = render::ImageFormat::png}});
-    ASSERT_EQ(pictures.size(), 4u);
+    const render::ShownActivity shown = shownActivity(views, foundation::Date(100), 5);
+    EXPECT_EQ(shown.relevanceScore, 5);
+    EXPECT_EQ(ui::viewJson(shown.minimal), ui::viewJson(views.view(activity::Presentation::minimal)));
+    EXPECT_EQ(ui::viewJson(*shown.expanded.bottom),
+              ui::viewJson(views.view(activity::Presentation::expandedBottom)));
+
+    const auto drawn =
+        drawPhonePictures(fakeApi, {&shown, 1}, foundation::Date(160),
+                          {.encode = {.format = render::ImageFormat::png,
+                                      .environment = {.device = render::DeviceClass::phone430}}});
+    const std::string minimal = ":" + ui::viewJson(shown.minimal);
     const struct {
         std::string_view name, caption;
         std::string bytes;
     } expected[] = {
-        {"lockScreen", "lock screen",
-         "png:" + described("lockScreen", view(Presentation::lockScreen)) + "160.000000"},
-        {"expanded", "expanded island",
-         "png:" + described("leading", view(Presentation::expandedLeading))
-             + described("trailing", view(Presentation::expandedTrailing))
-             + described("bottom", view(Presentation::expandedBottom))},
-        {"compact", "compact island",
-         "png:" + described("leading", view(Presentation::compactLeading))
-             + described("trailing", view(Presentation::compactTrailing))},
-        {"minimal", "minimal island",
-         "png:" + described("minimal", view(Presentation::minimal)) + "160.000000"},
+        {"lockScreen", "lock screen", "png:lockScreen:430:160.000000" + minimal},
+        {"expanded", "expanded island", "png:expanded:430:160.000000" + minimal},
+        {"compact", "compact island", "png:compact:430:160.000000" + minimal},
+        {"minimal", "minimal island", "png:minimal:430:160.000000" + minimal},
     };
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_EQ(drawn.pictures.size(), std::size(expected));
+    for (std::size_t i = 0; i < drawn.pictures.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(pictures[i].name, expected[i].name);
-        EXPECT_EQ(pictures[i].caption, expected[i].caption);
-        EXPECT_EQ(pictures[i].bytes, expected[i].bytes);
+        EXPECT_EQ(drawn.pictures[i].name, expected[i].name);
+        EXPECT_EQ(drawn.pictures[i].caption, expected[i].caption);
+        EXPECT_EQ(drawn.pictures[i].bytes, expected[i].bytes);
     }
-    EXPECT_EQ(drawPhonePictures(fakeApi, views, foundation::Date(160)).front().bytes.substr(0, 4), "svg:")
-        << "SVG unless asked otherwise";
+    EXPECT_EQ(drawn.warnings, std::vector<std::string>{"too tall"}) << "each warning once";
+
+    const std::vector<render::ShownActivity> two{shown, shown};
+    const Scene island[] = {Scene::island};
+    const auto together = drawPhonePictures(fakeApi, two, foundation::Date(160), {.scenes = island});
+    ASSERT_EQ(together.pictures.size(), 1u);
+    EXPECT_EQ(together.pictures[0].bytes, "svg:island:393:160.000000" + minimal + minimal)
+        << "SVG on the 393-pt phone unless asked otherwise; every activity handed over";
+    EXPECT_EQ(together.pictures[0].caption, "island");
 }
 
 TEST(PhonePictures, APictureThatCannotBeDrawnIsAnErrorNamingIt) {
-    const auto views = exampleViews();
+    const render::ShownActivity shown = shownActivity(exampleViews(), foundation::Date(100));
     for (const std::string picture : {"lockScreen", "expanded", "compact", "minimal"}) {
         failing = picture;
         try {
-            (void)drawPhonePictures(fakeApi, views, foundation::Date(0));
+            (void)drawPhonePictures(fakeApi, {&shown, 1}, foundation::Date(0));
             ADD_FAILURE() << "no error for " << picture;
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()).rfind(picture + ": no ", 0), 0u) << error.what();
         }
     }
     failing.clear();
+}
+
+TEST(PhonePictures, EveryScenesCaption) {
+    for (const auto scene : render::allScenes)
+        EXPECT_FALSE(sceneCaption(scene).empty()) << render::sceneName(scene);
+    EXPECT_EQ(sceneCaption(Scene::watch), "watch Smart Stack");
+    EXPECT_EQ(sceneCaption(Scene::carPlay), "CarPlay");
+    EXPECT_EQ(sceneCaption(Scene::standBy), "StandBy");
 }
 
 } // namespace

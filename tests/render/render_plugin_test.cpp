@@ -24,36 +24,52 @@ const PluginApi* openPlugin(int version, const char* fileName = pluginFileName) 
     return entry ? entry(version) : nullptr;
 }
 
+// An activity whose every view is a text.
+ShownActivity tea() {
+    return {.lockScreen = ui::Text::verbatim("<Tea>"),
+            .expanded = {.bottom = ui::Text::verbatim("Tea")},
+            .compactLeading = ui::Text::verbatim("Tea"),
+            .compactTrailing = ui::Text::verbatim("Tea"),
+            .minimal = ui::Text::verbatim("T"),
+            .relevanceScore = std::nullopt,
+            .startedAt = foundation::Date(0)};
+}
+
 TEST(RenderPlugin, DrawsThroughItsEntry) {
     const PluginApi* api = openPlugin(pluginApiVersion);
     ASSERT_NE(api, nullptr);
     EXPECT_EQ(api->version, pluginApiVersion);
+    const ShownActivity activity = tea();
     std::string out, error;
-    ASSERT_TRUE(api->renderPresentation(ui::Text::verbatim("<Tea>"), activity::Presentation::lockScreen,
-                                        foundation::Date(0), {.format = ImageFormat::svg}, out, error))
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(api->renderScene({&activity, 1}, Scene::lockScreen, foundation::Date(0),
+                                 {.format = ImageFormat::svg}, out, warnings, error))
         << error;
     EXPECT_EQ(out.rfind("<svg", 0), 0u);
     EXPECT_NE(out.find("&lt;Tea&gt;"), std::string::npos);
 
-    EXPECT_FALSE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, foundation::Date(0),
-                                           {.format = ImageFormat::png}, out, error));
+    EXPECT_FALSE(api->renderScene({&activity, 1}, Scene::expanded, foundation::Date(0),
+                                  {.format = ImageFormat::png}, out, warnings, error));
     EXPECT_NE(error.find(pngPluginFileName), std::string::npos) << error;
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(RenderPlugin, PngModuleDrawsPngOnly) {
     const PluginApi* api = openPlugin(pluginApiVersion, pngPluginFileName);
     ASSERT_NE(api, nullptr);
+    const ShownActivity activity = tea();
     std::string out, error;
-    ASSERT_TRUE(api->renderExpandedIsland({.bottom = ui::Text::verbatim("Tea")}, foundation::Date(0),
-                                          {.format = ImageFormat::png, .pngScale = 2}, out, error))
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(api->renderScene({&activity, 1}, Scene::expanded, foundation::Date(0),
+                                 {.format = ImageFormat::png, .pngScale = 2}, out, warnings, error))
         << error;
     EXPECT_EQ(out.substr(1, 3), "PNG");
-    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
-                                          {.format = ImageFormat::svg}, out, error));
+    EXPECT_FALSE(api->renderScene({&activity, 1}, Scene::compact, foundation::Date(0),
+                                  {.format = ImageFormat::svg}, out, warnings, error));
     EXPECT_NE(error.find(pluginFileName), std::string::npos) << error;
 
-    EXPECT_FALSE(api->renderCompactIsland(ui::Text::verbatim("Tea"), std::nullopt, foundation::Date(0),
-                                          {.format = ImageFormat::png, .pngScale = 4}, out, error));
+    EXPECT_FALSE(api->renderScene({&activity, 1}, Scene::compact, foundation::Date(0),
+                                  {.format = ImageFormat::png, .pngScale = 4}, out, warnings, error));
     EXPECT_NE(error.find("scale"), std::string::npos) << error;
 }
 
