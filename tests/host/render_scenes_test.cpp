@@ -21,7 +21,7 @@ struct Result {
     int status = -1;
 };
 
-class RenderCommand : public testing::Test {
+class RenderScenes : public testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("tessary-render-test-" + std::to_string(::getpid()));
@@ -78,7 +78,7 @@ std::pair<double, double> sizeOf(const std::string& svg) {
     return {std::stod(match[1]), std::stod(match[2])};
 }
 
-TEST_F(RenderCommand, DrawsForTheDeviceAndSettingsAsked) {
+TEST_F(RenderScenes, DrawsForTheDeviceAndSettingsAsked) {
     const std::string file = "examples/recording-recording.json --at +5m --format svg";
     const struct {
         std::string options;
@@ -106,7 +106,7 @@ TEST_F(RenderCommand, DrawsForTheDeviceAndSettingsAsked) {
         << "dimmed";
 }
 
-TEST_F(RenderCommand, RegionDrawnAloneSitsWhereItDoesInTheWholeIsland) {
+TEST_F(RenderScenes, RegionDrawnAloneSitsWhereItDoesInTheWholeIsland) {
     const std::string file = "examples/recording-recording.json --at +5m --format svg";
     const Result whole = render(file + " --presentation expanded");
     const Result bottom = render(file + " --presentation expandedBottom");
@@ -121,7 +121,7 @@ TEST_F(RenderCommand, RegionDrawnAloneSitsWhereItDoesInTheWholeIsland) {
     EXPECT_EQ(stopTitle(bottom.out), stopTitle(whole.out));
 }
 
-TEST_F(RenderCommand, SeveralActivitiesByRelevanceOnTheLockScreenAndTheIsland) {
+TEST_F(RenderScenes, SeveralActivitiesByRelevanceOnTheLockScreenAndTheIsland) {
     const std::string scored = exampleWith("clock-pomodoro-running.json", R"("relevanceScore": 20)");
     const std::string files = "examples/recording-recording.json '" + scored + "' --at +5m --format svg";
     const Result lock = render(files + " --presentation lockScreen");
@@ -154,7 +154,7 @@ TEST_F(RenderCommand, SeveralActivitiesByRelevanceOnTheLockScreenAndTheIsland) {
         EXPECT_TRUE(fs::exists(out / (std::string(name) + ".svg"))) << name;
 }
 
-TEST_F(RenderCommand, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
+TEST_F(RenderScenes, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
     const Result run =
         render("examples/recording-long-texts.json --at +5m --format svg --presentation expanded");
     ASSERT_EQ(run.status, 0);
@@ -165,7 +165,7 @@ TEST_F(RenderCommand, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
     EXPECT_EQ(render("examples/recording-recording.json --format svg --presentation expanded").err, "");
 }
 
-TEST_F(RenderCommand, RefusesWhatItCannotShow) {
+TEST_F(RenderScenes, RefusesWhatItCannotShow) {
     const struct {
         std::string arguments;
         int status;
