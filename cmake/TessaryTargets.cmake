@@ -1,8 +1,18 @@
 # Common compile settings, and a helper that makes one folder one library target.
 
 add_library(tessary_options INTERFACE)
-target_compile_options(tessary_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
+target_compile_options(tessary_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                   -Wno-missing-field-initializers)
+# g++ 12 at -O3 warns that libstdc++'s own string concatenation ("(" + std::string) may overlap
+# itself: a known false positive from inside the standard library (GCC bugs 105329, 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(tessary_options INTERFACE -Wno-restrict)
+endif()
+# Warnings stop the build only where asked: the project's CI and development scripts turn this on; a
+# user building a release with another compiler than ours is not stopped by a warning it raises.
+if(TESSARY_WERROR)
+    target_compile_options(tessary_options INTERFACE -Werror)
+endif()
 target_compile_features(tessary_options INTERFACE cxx_std_23)
 if(TESSARY_SANITIZE)
     target_compile_options(tessary_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all

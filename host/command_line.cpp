@@ -19,6 +19,7 @@ int runCommandLine(int argc, char** argv) {
     CLI::App app{"Tessary's live-activity extension. With no arguments it is the extension process, which\n"
                  "answers view requests on standard input (docs/protocol.md); the commands are tools\n"
                  "around the same code. Exit status: 0 success, 1 an activity failed to decode, 2 usage."};
+    app.set_version_flag("--version", TESSARY_VERSION, "Print the version and exit");
     app.require_subcommand(1);
     int exitCode = 0;
     addCheckCommand(app, exitCode);
@@ -31,6 +32,8 @@ int runCommandLine(int argc, char** argv) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         std::cerr << "tessary-live-activity: " << error.what() << " (see --help)\n";
         return 2;

@@ -6,6 +6,7 @@
 #include "host/error_json.h"
 #include "host/gallery_page.h"
 #include "host/input_file.h"
+#include "host/install_layout.h"
 #include "host/life_gallery.h"
 #include "host/moment.h"
 #include "host/phone_pictures.h"
@@ -33,20 +34,25 @@ struct DemoOptions {
     DisplayOptions display;
 };
 
-// examples/*.json, then examples/timelines/*.jsonl, each sorted.
+// examples/*.json, then examples/timelines/*.jsonl, each sorted: from examples/ in the current folder,
+// else from the examples installed with the documentation.
 std::vector<std::string> defaultExamples() {
-    std::vector<std::string> files;
-    for (const auto& [folder, extension] :
-         {std::pair{"examples", ".json"}, {"examples/timelines", ".jsonl"}}) {
-        std::vector<std::string> found;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder, error))
-            if (entry.is_regular_file() && entry.path().extension() == extension)
-                found.push_back(entry.path().string());
-        std::ranges::sort(found);
-        files.insert(files.end(), found.begin(), found.end());
+    for (const auto& directory : exampleDirectories()) {
+        std::vector<std::string> files;
+        for (const auto& [folder, extension] :
+             {std::pair{directory, ".json"}, {directory / "timelines", ".jsonl"}}) {
+            std::vector<std::string> found;
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error))
+                if (entry.is_regular_file() && entry.path().extension() == extension)
+                    found.push_back(entry.path().string());
+            std::ranges::sort(found);
+            files.insert(files.end(), found.begin(), found.end());
+        }
+        if (!files.empty())
+            return files;
     }
-    return files;
+    return {};
 }
 
 std::string describe(const foundation::DecodingError& error) {
@@ -368,7 +374,8 @@ int demo(const DemoOptions& options) {
     }
     const auto examples = options.examples.empty() ? defaultExamples() : options.examples;
     if (examples.empty()) {
-        std::cerr << "tessary-live-activity: no examples given and none in examples/*.json\n";
+        std::cerr << "tessary-live-activity: no examples given and none in examples/*.json or the installed "
+                     "examples\n";
         return 2;
     }
     const auto& api = renderModule();
@@ -439,7 +446,8 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
         "demo", "Draw every example in every presentation on one HTML page whose timer texts keep ticking");
     command->add_option("EXAMPLES", options->examples,
                         "Activity files, start payloads or timelines (default: examples/*.json, then "
-                        "examples/timelines/*.jsonl, each sorted)");
+                        "examples/timelines/*.jsonl, each sorted; the installed examples when there is no "
+                        "examples/ here)");
     command->add_option("-o,--output", options->output, "Folder for index.html")->capture_default_str();
     command
         ->add_option(

@@ -1,22 +1,25 @@
 #include "host/render_module.h"
 
+#include "host/install_layout.h"
+
 #include <dlfcn.h>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <string>
 
 namespace tessary::host {
+namespace {
 
-const render::PluginApi& renderModule(std::string_view fileName) {
-    static std::mutex mutex;
-    static std::map<std::string, const render::PluginApi*, std::less<>> opened;
-    std::lock_guard lock(mutex);
-    if (const auto it = opened.find(fileName); it != opened.end())
-        return *it->second;
-    const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const auto path = directory / fileName;
+const render::PluginApi& openModule(std::string_view fileName) {
+    const auto directories = moduleDirectories();
+    const auto path = findFile(directories, fileName);
+    if (path.empty()) {
+        std::string searched;
+        for (const auto& directory : directories)
+            searched += (searched.empty() ? "" : ", ") + directory.string();
+        throw std::runtime_error("cannot find the renderer " + std::string(fileName) + " (looked in "
+                                 + searched + ")");
+    }
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module)
         throw std::runtime_error(std::string("cannot open the renderer: ") + ::dlerror());
@@ -24,8 +27,20 @@ const render::PluginApi& renderModule(std::string_view fileName) {
     const render::PluginApi* found = entry ? entry(render::pluginApiVersion) : nullptr;
     if (!found)
         throw std::runtime_error("the renderer at " + path.string() + " speaks another version");
-    opened.emplace(fileName, found);
     return *found;
+}
+
+} // namespace
+
+const render::PluginApi& renderModule(std::string_view fileName) {
+    static std::mutex mutex;
+    static std::map<std::string, const render::PluginApi*, std::less<>> opened;
+    const std::lock_guard lock(mutex);
+    if (const auto found = opened.find(fileName); found != opened.end())
+        return *found->second;
+    const render::PluginApi& api = openModule(fileName);
+    opened.emplace(fileName, &api);
+    return api;
 }
 
 } // namespace tessary::host

@@ -6,10 +6,11 @@
 
 namespace tessary::host {
 
-// A renderer module beside the executable (render/render_plugin.h: libtessary-render.so for SVG,
-// libtessary-render-png.so for PNG), opened on first use so that the extension process never loads the
-// drawing libraries. Throws std::runtime_error with a one-line reason when the module cannot be opened
-// or speaks another API version.
+// A renderer module (render/render_plugin.h: libtessary-render.so for SVG, libtessary-render-png.so for
+// PNG), found beside the executable or in the installed module folder (host/install_layout.h) and
+// opened on first use, so that the extension process never loads the drawing libraries. Each module is
+// opened once and never closed. Throws std::runtime_error with a one-line reason when the module cannot
+// be found or opened or speaks another API version.
 [[nodiscard]] const render::PluginApi& renderModule(std::string_view fileName = render::pluginFileName);
 
 } // namespace tessary::host

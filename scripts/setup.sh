@@ -31,5 +31,6 @@ if [ ! -d tests/browser/node_modules ] && command -v npm >/dev/null; then
 fi
 
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA:-}
+# Warnings are errors in the project's own builds; a plain CMake build leaves them warnings.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DTESSARY_WERROR=ON ${CMAKE_EXTRA:-}
 cmake --build "$build_dir"
