@@ -10,12 +10,6 @@ namespace {
 using activity::Presentation;
 using namespace parts;
 
-constexpr std::array<std::string_view, allScenes.size()> sceneNames{
-    "lockScreen",      "expandedLeading", "expandedTrailing", "expandedBottom", "compactLeading",
-    "compactTrailing", "minimal",         "expanded",         "compact",        "island",
-    "watch",           "carPlay",         "standBy",
-};
-
 // Every activity's lock-screen presentation, one under the other, a margin apart.
 Picture lockScreenStack(const std::vector<const ShownActivity*>& activities, foundation::Date at,
                         const DisplayEnvironment& display) {
