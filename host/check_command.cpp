@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -116,6 +117,23 @@ PresentationCheck presentationHeights(const render::DisplayEnvironment& environm
     };
 }
 
+// A decimal number that fits 64 bits unsigned, with nothing before or after it.
+std::optional<std::uint64_t> parseWholeNumber64(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+const CLI::Validator wholeNumber64(
+    [](const std::string& text) {
+        return parseWholeNumber64(text)
+                   ? std::string()
+                   : "\"" + text + "\" is not a whole number from 0 to 18446744073709551615";
+    },
+    "UINT64");
+
 std::string readAll(std::istream& stream) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
@@ -153,7 +171,7 @@ CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
 void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istream& standardInput) {
     struct Options {
         std::vector<std::string> files;
-        std::uint64_t seed = 0;
+        std::string seed; // a whole number from 0 to 2^64 - 1, checked by wholeNumber64
         std::string type;
         DisplayOptions display;
     };
@@ -161,8 +179,11 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
     CLI::App* command = app.add_subcommand(
         "check", "Decode activity files, push payloads and timelines through the records and report each "
                  "activity file or payload as one line of JSON");
-    CLI::Option* seed = command->add_option(
-        "--seed", options->seed, "Seed of the content-state hash, for values that are the same on every run");
+    CLI::Option* seed =
+        command
+            ->add_option("--seed", options->seed,
+                         "Seed of the content-state hash, for values that are the same on every run")
+            ->check(wholeNumber64);
     std::vector<std::string> typeNames;
     for (const ActivityType* type : activityTypes())
         typeNames.emplace_back(type->typeName);
@@ -206,7 +227,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istre
         "end payload without --type among them).");
     command->callback([options, seed, &exitCode, &out, &standardInput] {
         if (seed->count() > 0)
-            foundation::Hasher::setProcessSeed(options->seed);
+            foundation::Hasher::setProcessSeed(*parseWholeNumber64(options->seed));
         const ActivityType* given = options->type.empty() ? nullptr : activityTypeNamed(options->type);
         foundation::JsonParser parser;
         const PresentationCheck presentations = presentationHeights(options->display.environment());

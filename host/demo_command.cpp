@@ -124,7 +124,10 @@ SectionSource exampleSection(const render::PluginApi& api, const activity::Tuple
     SectionSource source{.section = {.name = fs::path(file).filename().string()}, .draw = {}};
     try {
         const auto input = std::make_shared<const ActivityInput>(ActivityInput::read(readInputFile(file)));
-        const auto moment = parseMoment(at, input->start()).value_or(input->start());
+        const auto parsed = parseMoment(at, input->start());
+        if (!parsed)
+            throw std::runtime_error("--at " + at + ": " + momentProblem(at, input->start()));
+        const foundation::Date moment = *parsed;
         source.section.renderedAt = moment.timeIntervalSinceReferenceDate();
         if (input->life()) {
             source.section.label =
@@ -367,9 +370,8 @@ std::string momentLine(const std::string& at) {
 
 int demo(const DemoOptions& options) {
     if (!parseMoment(options.at, foundation::Date(0))) {
-        std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or an "
-                     "offset such as +5m: \""
-                  << options.at << "\"\n";
+        std::cerr << "tessary-live-activity: --at \"" << options.at
+                  << "\": " << momentProblem(options.at, foundation::Date(0)) << '\n';
         return 2;
     }
     const auto examples = options.examples.empty() ? defaultExamples() : options.examples;

@@ -29,9 +29,8 @@ std::optional<double> parseOffsetSeconds(std::string_view text) {
     return sign * total;
 }
 
-} // namespace
-
-std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
+// The moment the text names, whether or not it lies in the years 0001 to 9999 (it may be infinite).
+std::optional<foundation::Date> anyMoment(std::string_view text, foundation::Date start) {
     if (auto offset = parseOffsetSeconds(text))
         return start.addingTimeInterval(*offset);
     double seconds = 0;
@@ -39,6 +38,29 @@ std::optional<foundation::Date> parseMoment(std::string_view text, foundation::D
     if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
         return foundation::Date(seconds);
     return foundation::Date::fromISO8601(text);
+}
+
+bool inRange(foundation::Date moment) {
+    const double seconds = moment.timeIntervalSinceReferenceDate();
+    return seconds >= earliestMomentSince2001 && seconds <= latestMomentSince2001; // false for NaN
+}
+
+} // namespace
+
+std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
+    const auto moment = anyMoment(text, start);
+    if (moment && !inRange(*moment))
+        return std::nullopt;
+    return moment;
+}
+
+std::string momentProblem(std::string_view text, foundation::Date start) {
+    const auto moment = anyMoment(text, start);
+    if (!moment)
+        return "not an ISO 8601 instant, seconds since 2001-01-01 or an offset such as +5m, +1h30m, -10s";
+    if (!inRange(*moment))
+        return "outside the years 0001 to 9999";
+    return {};
 }
 
 } // namespace tessary::host

@@ -200,9 +200,8 @@ int render(const RenderOptions& options) {
     if (!options.at.empty()) {
         const auto moment = parseMoment(options.at, inputs.front().start());
         if (!moment) {
-            std::cerr << "tessary-live-activity: --at: not an ISO 8601 instant, reference-date seconds or "
-                         "an offset such as +5m: \""
-                      << options.at << "\"\n";
+            std::cerr << "tessary-live-activity: --at \"" << options.at
+                      << "\": " << momentProblem(options.at, inputs.front().start()) << '\n';
             return 2;
         }
         at = *moment;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <simdjson.h>
+#include <utility>
 #include <variant>
 
 namespace tessary::ui {
@@ -24,9 +25,45 @@ std::string numberText(double number) {
     return std::string(buffer.data(), end);
 }
 
+namespace {
+
+constexpr char32_t notUtf8 = 0xffffffff;
+
+// The code point of the UTF-8 sequence at `text[i]` and its length; notUtf8 and 1 for a byte that
+// starts no sequence.
+std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return static_cast<unsigned char>(text[k]);
+    };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return {lead, 1};
+    const std::size_t length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+        return {notUtf8, 1};
+    char32_t code = lead & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80)
+            return {notUtf8, 1};
+        code = (code << 6) | (byte(i + k) & 0x3f);
+    }
+    return {code, length};
+}
+
+// Characters a terminal acts on rather than shows: C0 and C1 controls and DEL, which may start
+// escape sequences (U+009B is a one-character CSI); the bidirectional controls, which reorder the
+// rest of the line; and the line and paragraph separators.
+bool actsOnTerminal(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f
+           || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 std::string quotedText(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -44,14 +81,19 @@ std::string quotedText(std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                char escape[12];
+            if (c == notUtf8) {
+                char escape[16];
+                std::snprintf(escape, sizeof escape, "\\x{%x}", static_cast<unsigned char>(text[i]));
+                out += escape;
+            } else if (actsOnTerminal(c)) {
+                char escape[16];
                 std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
                 out += escape;
             } else {
-                out += c;
+                out += text.substr(i, length);
             }
         }
+        i += length;
     }
     out += '"';
     return out;

@@ -13,7 +13,9 @@ namespace tessary::ui {
 // Twelve significant digits: a date keeps its milliseconds, a computed length loses its rounding
 // noise (10.81, not 10.809999999999999); "infinity", "-infinity", "nan".
 [[nodiscard]] std::string numberText(double number);
-// A string as a quoted literal on one line: quotes, backslashes and control characters escaped.
+// A string as a quoted literal on one line, safe to print to a terminal: quotes and backslashes
+// escaped; controls (C0, DEL, C1), bidirectional controls and line separators as \u{hex}; bytes that
+// are not UTF-8 as \x{hex}.
 [[nodiscard]] std::string quotedText(std::string_view text);
 // "orange", "white.opacity(0.62)", "sRGB(1, 0.27, 0.23, 1)", "sRGB(white: 0.72, 1)".
 [[nodiscard]] std::string colorText(const Color& color);

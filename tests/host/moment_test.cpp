@@ -27,6 +27,17 @@ TEST(Moment, ReadsInstantsSecondsAndOffsetsFromTheStart) {
         {"tomorrow", std::nullopt},
         {"", std::nullopt},
         {"1e400", std::nullopt},
+        // Only the years 0001 to 9999, the instants an ISO 8601 date with four digits can write.
+        {"0001-01-01T00:00:00Z", -63113904000},
+        {"9999-12-31T23:59:59Z", 252423993599},
+        {"-63113904000", -63113904000},
+        {"252423993599", 252423993599},
+        {"252423993600", std::nullopt},
+        {"-63113904000.5", std::nullopt},
+        {"1e300", std::nullopt},
+        {"+1e308h", std::nullopt}, // finite hours, infinite seconds
+        {"-1e308h", std::nullopt},
+        {"+80000000h", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -36,6 +47,14 @@ TEST(Moment, ReadsInstantsSecondsAndOffsetsFromTheStart) {
             EXPECT_DOUBLE_EQ(moment->timeIntervalSinceReferenceDate(), *c.expected);
         }
     }
+}
+
+TEST(Moment, SaysWhyATextNamesNoMoment) {
+    const foundation::Date start(0);
+    EXPECT_EQ(momentProblem("+5m", start), "");
+    EXPECT_NE(momentProblem("tomorrow", start).find("not an ISO 8601 instant"), std::string::npos);
+    EXPECT_EQ(momentProblem("+1e308h", start), "outside the years 0001 to 9999");
+    EXPECT_EQ(momentProblem("99999999999999", start), "outside the years 0001 to 9999");
 }
 
 } // namespace

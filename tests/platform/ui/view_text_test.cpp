@@ -1,6 +1,7 @@
 #include "platform/activity/live_activity_intent.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
+#include "platform/ui/value_text.h"
 #include "platform/ui/view_json.h"
 #include "platform/ui/view_nodes.h"
 #include "platform/ui/view_text.h"
@@ -148,6 +149,29 @@ TEST(ViewText, TextsShowWhatTheyDisplay) {
         "true) \"1:30\"\n"
         "  Text(timerInterval: 787654321...787654921, pauseTime: nil, countsDown: true, showsHours: true) "
         "\"0:01\"\n");
+}
+
+// Texts come from activity files, so the dump escapes whatever a terminal would act on instead of
+// showing: escape sequences, one-character CSI, and controls that reorder the rest of the line.
+TEST(ViewText, QuotedTextsAreSafeToPrintToATerminal) {
+    const struct {
+        std::string_view text;
+        std::string_view quoted;
+    } cases[] = {
+        {"Tea \"green\" \\ 5'", R"("Tea \"green\" \\ 5'")"},
+        {"a\nb\tc\r", R"("a\nb\tc\r")"},
+        {"\x1b[2J\x7f", R"("\u{1b}[2J\u{7f}")"},
+        {"\u0085 \u009b2J \u0080", R"("\u{85} \u{9b}2J \u{80}")"},                           // C1 controls
+        {"\u202e\u202a\u202b\u202c\u202d", R"("\u{202e}\u{202a}\u{202b}\u{202c}\u{202d}")"}, // overrides
+        {"\u2066\u2067\u2068\u2069", R"("\u{2066}\u{2067}\u{2068}\u{2069}")"},               // isolates
+        {"\u200e\u200f\u061c\u2028\u2029", R"("\u{200e}\u{200f}\u{61c}\u{2028}\u{2029}")"},
+        {"\xc2\x9b \x9b \xe2\x80", R"("\u{9b} \x{9b} \x{e2}\x{80}")"},                // not UTF-8: bytes
+        {"Thé ½ — שלום 🎙 \u00a0", "\"Thé ½ — שלום 🎙 \u00a0\""}, // shown as they are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        EXPECT_EQ(quotedText(c.text), c.quoted);
+    }
 }
 
 TEST(ViewText, NestedFieldsOfAnAppViewAreSummarised) {

@@ -1,0 +1,116 @@
+// The command line as a user meets it: the executable run in a scratch folder, with its standard
+// output, standard error and exit status.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tessary-command-line-test-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // A recording whose texts hold what a terminal acts on: a one-character CSI (U+009B), a
+        // right-to-left override and an isolate, and ESC.
+        write("terminal.json",
+              R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteID":"N1",)"
+              R"("noteName":"\u009b2J\u202eNote\u2066"},"contentState":{"statusText":)"
+              R"("\u001b[31mRed","phase":"recording","stopTitle":"Stop","startedAt":0}})");
+        fs::copy_file(TESSARY_SOURCE_DIR "/examples/clock-timer-running.json", folder_ / "clock.json");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(folder_ / name, std::ios::binary) << content;
+    }
+
+    // Runs `tessary-live-activity ARGUMENTS` (shell words) in the scratch folder.
+    [[nodiscard]] Outcome run(const std::string& arguments) const {
+        const fs::path err = folder_ / "stderr.txt";
+        const std::string command = "cd '" + folder_.string() + "' && '" TESSARY_EXECUTABLE "' " + arguments
+                                    + " 2>'" + err.string() + "' </dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        Outcome result;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = readFile(err);
+        return result;
+    }
+
+    fs::path folder_;
+};
+
+// Values out of range are refused with a usage error that says what was wrong, before anything runs.
+TEST_F(CommandLine, RefusesValuesOutOfTheirRange) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"check --seed -1 clock.json", "--seed: \"-1\" is not a whole number from 0 to 18446744073709551615"},
+        {"check --seed 18446744073709551616 clock.json", "\"18446744073709551616\" is not a whole number"},
+        {"check --seed 99999999999999999999999 clock.json", "is not a whole number"},
+        {"check --seed 0x10 clock.json", "is not a whole number"},
+        {"demo --at +1e308h -o gallery clock.json", "--at \"+1e308h\": outside the years 0001 to 9999"},
+        {"demo --at 1e300 -o gallery clock.json", "outside the years 0001 to 9999"},
+        {"render clock.json --at -1e308h", "--at \"-1e308h\": outside the years 0001 to 9999"},
+        {"render clock.json --at tomorrow", "--at \"tomorrow\": not an ISO 8601 instant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(folder_ / "gallery"));
+    }
+    EXPECT_EQ(run("check --seed 18446744073709551615 clock.json").status, 0);
+}
+
+// A moment that is in range from one example's start but not from another's fails that example only.
+TEST_F(CommandLine, DemoRefusesAMomentOutOfRangeFromAnExamplesStart) {
+    write("late.json", R"({"attributesType":"ClockActivityAttributes","attributes":{"noteName":"N"},)"
+                       R"("contentState":{"mode":"stopwatch","runState":"running","startedAt":252000000000,)"
+                       R"("title":"Late","detail":"","finishedText":"Done"}})");
+    const Outcome result = run("demo --at +200000h -o gallery clock.json late.json");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("late.json: --at +200000h: outside the years 0001 to 9999"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("clock.json"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::exists(folder_ / "gallery" / "index.html"));
+}
+
+TEST_F(CommandLine, TextDumpEscapesWhatATerminalWouldActOn) {
+    const Outcome result = run("render terminal.json --format text --presentation lockScreen --at 0");
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* raw : {"\u009b", "\u202e", "\u2066", "\x1b"})
+        EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw control in the dump";
+    EXPECT_NE(result.out.find(R"(\u{9b}2J\u{202e}Note\u{2066})"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"(\u{1b}[31mRed)"), std::string::npos) << result.out;
+}
+
+} // namespace
