@@ -37,8 +37,11 @@ using PresentationCheck =
                                             foundation::JsonParser& parser,
                                             const PresentationCheck& presentations = {});
 
-// `check [--seed N] [display options] FILE...`; sets `exitCode` to 0 when every file decodes, else 1.
-void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::istream& standardInput);
+// `check [--seed N] [--type T] [--strict] [--format json|text] [display options] FILE...`: the report's
+// lines on `out`, a summary on `err` when there is more than one file; sets `exitCode` to 0 when every file
+// decodes (and, with --strict, has no warning), 1 when one does not, 2 on a usage error.
+void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostream& err,
+                     std::istream& standardInput);
 void addCheckCommand(CLI::App& app, int& exitCode);
 
 } // namespace tessary::host

@@ -58,44 +58,44 @@ bool actsOnTerminal(char32_t c) {
            || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Appends `text` with what a terminal acts on as \u{hex} (\x{hex} for a byte that is not UTF-8); in
+// a literal, quotes, backslashes, newlines, returns and tabs are escaped as in C.
+void appendEscaped(std::string& out, std::string_view text, bool literal) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
+        const char* simple = !literal    ? nullptr
+                             : c == '"'  ? "\\\""
+                             : c == '\\' ? "\\\\"
+                             : c == '\n' ? "\\n"
+                             : c == '\r' ? "\\r"
+                             : c == '\t' ? "\\t"
+                                         : nullptr;
+        if (simple) {
+            out += simple;
+        } else if (c == notUtf8 || actsOnTerminal(c)) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, c == notUtf8 ? "\\x{%x}" : "\\u{%x}",
+                          c == notUtf8 ? static_cast<unsigned char>(text[i]) : static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += text.substr(i, length);
+        }
+        i += length;
+    }
+}
+
 } // namespace
 
 std::string quotedText(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto [c, length] = codePointAt(text, i);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c == notUtf8) {
-                char escape[16];
-                std::snprintf(escape, sizeof escape, "\\x{%x}", static_cast<unsigned char>(text[i]));
-                out += escape;
-            } else if (actsOnTerminal(c)) {
-                char escape[16];
-                std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
-                out += escape;
-            } else {
-                out += text.substr(i, length);
-            }
-        }
-        i += length;
-    }
+    appendEscaped(out, text, true);
     out += '"';
+    return out;
+}
+
+std::string escapedForTerminal(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text, false);
     return out;
 }
 

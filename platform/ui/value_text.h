@@ -17,6 +17,9 @@ namespace tessary::ui {
 // escaped; controls (C0, DEL, C1), bidirectional controls and line separators as \u{hex}; bytes that
 // are not UTF-8 as \x{hex}.
 [[nodiscard]] std::string quotedText(std::string_view text);
+// The text as it stands, but for what a terminal would act on (controls, bidirectional controls, line
+// separators: \u{hex}) and bytes that are not UTF-8 (\x{hex}), as quotedText writes them.
+[[nodiscard]] std::string escapedForTerminal(std::string_view text);
 // "orange", "white.opacity(0.62)", "sRGB(1, 0.27, 0.23, 1)", "sRGB(white: 0.72, 1)".
 [[nodiscard]] std::string colorText(const Color& color);
 // "caption", "system(title2, design: rounded)", "subheadline.weight(semibold)".

@@ -6,9 +6,13 @@
 #include "platform/foundation/json_document.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tessary::host {
@@ -212,7 +216,8 @@ TEST(CheckCommand, PrintsOneLinePerFileAndExitsByTheWorstResult) {
         int exitCode = -1;
         std::ostringstream out;
         std::istringstream in(stdinText);
-        addCheckCommand(app, exitCode, out, in);
+        std::ostringstream err;
+        addCheckCommand(app, exitCode, out, err, in);
         std::vector<std::string> args{"check", "--seed", "3"};
         args.insert(args.end(), files.begin(), files.end());
         std::vector<const char*> argv{"tessary-live-activity"};
@@ -261,10 +266,124 @@ TEST(CheckCommand, WarnsAboutPresentationsTallerThanThePlatformAllows) {
     EXPECT_NE(out.find("expanded on the 430-pt phone needs "), std::string::npos) << out;
 }
 
+struct CheckRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+// Runs `check ARGS...` in process; the arguments that name files (*.json, a-folder) are in a scratch
+// folder that holds `files` (name, bytes).
+CheckRun check(const std::vector<std::string>& arguments,
+               const std::vector<std::pair<std::string, std::string>>& files) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessary-check-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a-folder");
+    for (const auto& [name, bytes] : files)
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    CLI::App app;
+    CheckRun run;
+    std::ostringstream out, err;
+    std::istringstream in;
+    addCheckCommand(app, run.exitCode, out, err, in);
+    std::vector<std::string> args{"check", "--seed", "3"};
+    for (const auto& argument : arguments)
+        args.push_back(argument.ends_with(".json") || argument == "a-folder" ? (folder / argument).string()
+                                                                             : argument);
+    std::vector<const char*> argv{"tessary-live-activity"};
+    for (const auto& arg : args)
+        argv.push_back(arg.c_str());
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    std::filesystem::remove_all(folder);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line.substr(line.starts_with(folder.string()) ? folder.string().size() + 1 : 0));
+    run.err = err.str();
+    return run;
+}
+
+// A file that cannot be read gets its own line, the others are still checked, and the exit status
+// is that of a file that does not decode.
+TEST(CheckCommand, AFileThatCannotBeReadIsReportedAndTheOthersChecked) {
+    const auto run = check({"--format", "text", "ok.json", "missing.json", "a-folder", "also-ok.json"},
+                           {{"ok.json", recordingFile()}, {"also-ok.json", recordingFile()}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.lines,
+        (std::vector<std::string>{
+            "ok.json: ok",
+            "missing.json: error: dataCorrupted at the top: The file could not be read: No such file or "
+            "directory.",
+            "a-folder: error: dataCorrupted at the top: The file could not be read: it is a folder.",
+            "also-ok.json: ok"}));
+    EXPECT_EQ(run.err, "tessary-live-activity: checked 4 files: 2 ok, 0 with warnings, 2 failed\n");
+
+    const auto json = check({"ok.json", "missing.json"}, {{"ok.json", recordingFile()}});
+    ASSERT_EQ(json.lines.size(), 2u);
+    EXPECT_NE(json.lines[1].find(R"("ok":false,"error":{"kind":"dataCorrupted","codingPath":[],)"),
+              std::string::npos)
+        << json.lines[1];
+}
+
+// One line per file for people; --strict fails on warnings; a summary only for more than one file.
+TEST(CheckCommand, TextLinesStrictnessAndSummary) {
+    const std::pair<std::string, std::string> ok{"ok.json", recordingFile()};
+    const std::pair<std::string, std::string> warned{"warned.json", clockFile(R"(,"endsAt":787654000)")};
+    const std::pair<std::string, std::string> twice{
+        "twice.json",
+        recordingFile().insert(recordingFile().find("\"phase\""), R"("phase":"saved","x\u001b[2J":1,)")};
+    const std::pair<std::string, std::string> broken{
+        "broken.json",
+        R"({"attributesType":"RecordingActivityAttributes","contentState":{"phase":"saved","startedAt":1,"statusText":""}})"};
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<std::string, std::string>> files;
+        int exitCode;
+        std::vector<std::string> lines; // the start of each line
+        std::string err;
+    } cases[] = {
+        {{"--format", "text", "ok.json"}, {ok}, 0, {"ok.json: ok"}, ""},
+        {{"--format", "text", "warned.json"},
+         {warned},
+         0,
+         {"warned.json: warning: contentState: endsAt "},
+         ""},
+        {{"--format", "text", "--strict", "warned.json"}, {warned}, 1, {"warned.json: warning: "}, ""},
+        {{"--strict", "ok.json"}, {ok}, 0, {R"({"file":")"}, ""},
+        {{"--format", "text", "twice.json"},
+         {twice},
+         0,
+         {R"(twice.json: warning: contentState: member "phase" appears 2 times; only the first counts; )"
+          R"(warning: contentState: unknown member "x\u{1b}[2J" is ignored)"},
+         ""},
+        {{"--format", "text", "broken.json", "ok.json", "warned.json"},
+         {broken, ok, warned},
+         1,
+         {"broken.json: error: keyNotFound at contentState.stopTitle: No value associated with key",
+          "ok.json: ok", "warned.json: warning: "},
+         "tessary-live-activity: checked 3 files: 1 ok, 1 with warnings, 1 failed\n"},
+        {{"--strict", "ok.json", "warned.json"},
+         {ok, warned},
+         1,
+         {R"({"file":")", R"({"file":")"},
+         "tessary-live-activity: checked 2 files: 1 ok, 1 with warnings, 0 failed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const auto run = check(c.arguments, c.files);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        ASSERT_EQ(run.lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_TRUE(run.lines[i].starts_with(c.lines[i])) << run.lines[i];
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 TEST(CheckCommand, UsageErrorsExitWithTwo) {
     for (const std::vector<const char*>& argv :
          {std::vector<const char*>{"tessary-live-activity", "check"},
-          std::vector<const char*>{"tessary-live-activity", "check", "/no/such/file.json"},
+          std::vector<const char*>{"tessary-live-activity", "check", "--format", "yaml", "-"},
           std::vector<const char*>{"tessary-live-activity", "check", "--seed", "x", "-"}}) {
         EXPECT_EQ(runCommandLine(static_cast<int>(argv.size()), const_cast<char**>(argv.data())), 2)
             << argv.back();

@@ -337,9 +337,9 @@ TEST(CheckTimeline, ReportsEveryLineWithItsNumberAndTheFirstMustBeAStart) {
 int runCheck(const std::vector<std::string>& args, std::string& out) {
     CLI::App app;
     int exitCode = -1;
-    std::ostringstream stream;
+    std::ostringstream stream, err;
     std::istringstream in;
-    addCheckCommand(app, exitCode, stream, in);
+    addCheckCommand(app, exitCode, stream, err, in);
     std::vector<const char*> argv{"tessary-live-activity", "check", "--seed", "3"};
     for (const auto& arg : args)
         argv.push_back(arg.c_str());

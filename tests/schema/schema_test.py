@@ -24,6 +24,8 @@ EXAMPLE_RULES = [
     ("examples/*.json", "activity-file.schema.json", "file", "valid"),
     ("examples/requests.jsonl", "request.schema.json", "lines", "valid"),
     ("examples/timelines/*.jsonl", "push-payload.schema.json", "lines", "valid"),
+    ("examples/push/invalid/*.json", "push-payload.schema.json", "file", "invalid"),
+    ("examples/push/*.json", "push-payload.schema.json", "file", "valid"),
 ]
 
 # Golden files that hold documents of a published form, checked the same way.
@@ -39,6 +41,12 @@ ERROR_REQUESTS = [
     '{"id": 7, "runIntent": "NoSuchIntent"}',
     '{"id": {"nested": [1]}, "attributesType": "ClockActivityAttributes", "attributes": {"noteName": "N"}}',
 ]
+
+
+def matches(path, pattern):
+    """Whether a path matches a pattern segment by segment, so that * never crosses a folder."""
+    parts, pattern_parts = path.split("/"), pattern.split("/")
+    return len(parts) == len(pattern_parts) and all(map(fnmatch.fnmatchcase, parts, pattern_parts))
 
 
 def reject_constant(name):
@@ -97,7 +105,7 @@ def documents(path, form):
 def check_rules(source, schemas, rules, files, failures, notes):
     for path in files:
         relative = path.relative_to(source).as_posix()
-        rule = next((rule for rule in rules if fnmatch.fnmatch(relative, rule[0])), None)
+        rule = next((rule for rule in rules if matches(relative, rule[0])), None)
         if rule is None:
             failures.append(f"{relative}: no schema rule claims it (add one to EXAMPLE_RULES)")
             continue
@@ -134,10 +142,11 @@ def check_answers(source, executable, schemas, failures):
     if kinds != {"views", "result", "error"}:
         failures.append(f"the answers checked hold only {sorted(kinds)}")
 
-    # render --format json prints the views member of an answer.
+    # render --format json prints the views as an answer holds them.
     render = subprocess.run([executable, "render", "examples/clock-timer-running.json", "--format", "json",
                              "--at", "+4m"], capture_output=True, text=True, cwd=source, timeout=60, check=False)
-    found = problems(answer, json.dumps(dict(parse(render.stdout), id=None)) if render.returncode == 0 else "")
+    views = {"id": None, "views": parse(render.stdout).get("views")} if render.returncode == 0 else None
+    found = problems(answer, json.dumps(views) if views else "")
     if found:
         failures.append(f"render --format json should print an answer's views: {found[0]}")
 
