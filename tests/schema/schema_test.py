@@ -23,6 +23,8 @@ EXAMPLE_RULES = [
     ("examples/invalid/*.json", "activity-file.schema.json", "file", "invalid"),
     ("examples/*.json", "activity-file.schema.json", "file", "valid"),
     ("examples/requests.jsonl", "request.schema.json", "lines", "valid"),
+    # A timeline's own rules (its first line a start) are check's: each of its lines is a valid payload.
+    ("examples/timelines/invalid/*.jsonl", "push-payload.schema.json", "lines", "valid"),
     ("examples/timelines/*.jsonl", "push-payload.schema.json", "lines", "valid"),
     ("examples/push/invalid/*.json", "push-payload.schema.json", "file", "invalid"),
     ("examples/push/*.json", "push-payload.schema.json", "file", "valid"),
