@@ -1,6 +1,6 @@
 // Building every presentation of one activity context, against decoding that context's content state
-// from its JSON, side by side in one run. Each benchmark also reports the heap allocations and bytes
-// it makes per iteration. Compare medians, e.g.:
+// from its JSON, side by side in one run; and building with texts of 10 KB against 100 KB. Each benchmark
+// also reports the heap allocations and bytes it makes per iteration. Compare medians, e.g.:
 //   bench_presentations --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "bench/support/allocation_counter.h"
 #include "clock/clock_live_activity.h"
@@ -87,9 +87,61 @@ void BM_Clock_BuildSevenPresentations(benchmark::State& state) {
                                                                                  clockStateJson);
 }
 
+// Every text of the context `bytes` long: building must grow with the texts no faster than they do
+// (100 KB costs at most 10x 10 KB), which holds only when views share the context's texts.
+std::string longText(std::int64_t bytes) {
+    std::string text;
+    while (static_cast<std::int64_t>(text.size()) < bytes)
+        text += "Lecture notes, chapter 3: ";
+    text.resize(static_cast<std::size_t>(bytes));
+    return text;
+}
+
+template <class Widget, class A>
+void buildWithLongTexts(benchmark::State& state, activity::ActivityViewContext<A> context) {
+    const auto configuration = Widget().body();
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        auto lockScreen = configuration.content(context);
+        const auto island = configuration.dynamicIsland(context);
+        auto regions = island.expanded();
+        auto compactLeading = island.compactLeading();
+        auto compactTrailing = island.compactTrailing();
+        auto minimal = island.minimal();
+        benchmark::DoNotOptimize(lockScreen);
+        benchmark::DoNotOptimize(regions);
+        benchmark::DoNotOptimize(compactLeading);
+        benchmark::DoNotOptimize(compactTrailing);
+        benchmark::DoNotOptimize(minimal);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Recording_BuildSevenPresentationsWithLongTexts(benchmark::State& state) {
+    const std::string text = longText(state.range(0));
+    auto context =
+        decodedContext<model::RecordingActivityAttributes>(recordingAttributesJson, recordingStateJson);
+    context.attributes.noteName = text;
+    context.attributes.noteID = text;
+    context.state.statusText = text;
+    context.state.stopTitle = text;
+    buildWithLongTexts<recording::RecordingLiveActivity>(state, context);
+}
+void BM_Clock_BuildSevenPresentationsWithLongTexts(benchmark::State& state) {
+    const std::string text = longText(state.range(0));
+    auto context = decodedContext<model::ClockActivityAttributes>(clockAttributesJson, clockStateJson);
+    context.attributes.noteName = text;
+    context.state.title = text;
+    context.state.detail = text;
+    context.state.finishedText = text;
+    buildWithLongTexts<clock::ClockLiveActivity>(state, context);
+}
+
 BENCHMARK(BM_Recording_DecodeContentState);
 BENCHMARK(BM_Recording_BuildSevenPresentations);
 BENCHMARK(BM_Clock_DecodeContentState);
 BENCHMARK(BM_Clock_BuildSevenPresentations);
+BENCHMARK(BM_Recording_BuildSevenPresentationsWithLongTexts)->ArgName("bytes")->Arg(10240)->Arg(102400);
+BENCHMARK(BM_Clock_BuildSevenPresentationsWithLongTexts)->ArgName("bytes")->Arg(10240)->Arg(102400);
 
 } // namespace
