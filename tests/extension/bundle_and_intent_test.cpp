@@ -1,6 +1,7 @@
 #include "entry/extension_intents.h"
 #include "entry/tessary_live_activity_bundle.h"
 #include "platform/activity/main_actor.h"
+#include "platform/ui/text.h"
 #include "recording/stop_button.h"
 #include "recording/stop_recording_intent.h"
 #include "view_search.h"
@@ -46,10 +47,26 @@ TEST(TessaryLiveActivityBundle, MainHandsTheBundleToThePlatformAndReturnsZero) {
 TEST(StopRecordingIntent, DeclaresItsTitleAndStaysInTheBackground) {
     static_assert(activity::LiveActivityIntent<StopRecordingIntent>);
     EXPECT_EQ(StopRecordingIntent::typeName, "StopRecordingIntent");
-    EXPECT_EQ(StopRecordingIntent::title(), "Stop Recording");
-    EXPECT_EQ(StopRecordingIntent::title(), StopRecordingIntent::title());
+    // Made on the first request; every later request gets the same text.
+    for (int request = 1; request <= 3; ++request)
+        EXPECT_EQ(StopRecordingIntent::title(), "Stop Recording") << "request " << request;
     EXPECT_FALSE(StopRecordingIntent::openAppWhenRun);
-    EXPECT_EQ(StopRecordingIntent{}, StopRecordingIntent{});
+}
+
+// An intent of another type, for telling buttons apart by what they hand over.
+struct OpenNoteIntent {
+    static constexpr std::string_view typeName = "OpenNoteIntent";
+    static constexpr bool openAppWhenRun = true;
+    static std::string title() { return "Open Note"; }
+    [[nodiscard]] activity::IntentResult perform() const { return {}; }
+};
+
+TEST(StopRecordingIntent, ButtonsHandingItOverAreEqualAndUnlikeButtonsOfAnotherIntent) {
+    const ui::View label = ui::Text::verbatim("Stop");
+    const ui::View stop = ui::Button(StopRecordingIntent{}, label);
+    EXPECT_EQ(stop, ui::Button(StopRecordingIntent{}, ui::Text::verbatim("Stop")));
+    EXPECT_NE(stop, ui::Button(OpenNoteIntent{}, label));
+    EXPECT_EQ(std::get<ui::ButtonNode>(stop.node().value).intentType, "StopRecordingIntent");
 }
 
 TEST(StopRecordingIntent, PerformAnswersTheEmptyResultEveryTime) {

@@ -2,6 +2,7 @@
 #include "clock/clock_lock_screen_view.h"
 #include "clock/clock_readout.h"
 #include "components/app_icon_badge.h"
+#include "components/palette.h"
 #include "components/system_clock.h"
 #include "contexts.h"
 #include "view_search.h"
@@ -245,6 +246,8 @@ TEST(ClockPresentations, ReadoutIsStyledByEachPlace) {
     EXPECT_EQ(lock.names(), (std::vector<std::string_view>{"frame", "minimumScaleFactor", "lineLimit",
                                                            "foregroundStyle", "monospacedDigit", "font"}));
     EXPECT_EQ(lock.first<modifier::FontModifier>().font, rounded(ui::Font::TextStyle::title2));
+    EXPECT_EQ(lock.first<modifier::MinimumScaleFactor>().factor, 0.6);
+    EXPECT_EQ(lock.first<modifier::LineLimit>().lines, 1);
     EXPECT_EQ(lock.first<modifier::Frame>(),
               (ui::View::FrameArguments{.width = 96, .alignment = ui::Alignment::trailing}));
 
@@ -252,12 +255,70 @@ TEST(ClockPresentations, ReadoutIsStyledByEachPlace) {
     EXPECT_EQ(expanded.names(), (std::vector<std::string_view>{"padding", "lineLimit", "foregroundStyle",
                                                                "monospacedDigit", "font"}));
     EXPECT_EQ(expanded.first<modifier::FontModifier>().font, rounded(ui::Font::TextStyle::title3));
+    EXPECT_EQ(expanded.first<modifier::LineLimit>().lines, 1);
 
     const Peeled compact = peel(presentation(views, Presentation::compactTrailing));
     EXPECT_EQ(compact.names(), (std::vector<std::string_view>{"frame", "foregroundStyle", "font"}));
     EXPECT_EQ(compact.first<modifier::FontModifier>().font, ui::Font::caption.withMonospacedDigit());
     EXPECT_EQ(compact.first<modifier::ForegroundStyle>().color, Color::white);
     EXPECT_EQ(compact.first<modifier::Frame>(), (ui::View::FrameArguments{.maxWidth = 54}));
+}
+
+// A text's font, colour and line limit where it is shown.
+struct TextPlace {
+    Presentation presentation;
+    std::string_view text;
+    ui::Font font;
+    Color color;
+    int lines;
+};
+
+TEST(ClockPresentations, TextsAreStyledByEachPlace) {
+    const Color secondary = components::secondaryTextColor();
+    const ui::Font semibold = ui::Font::subheadline.withWeight(ui::Font::Weight::semibold);
+    const TextPlace places[] = {
+        {Presentation::lockScreen, "Tea", ui::Font::headline, Color::white, 1},
+        {Presentation::lockScreen, "Green tea, 5 minutes", ui::Font::caption, secondary, 2},
+        {Presentation::expandedBottom, "Tea", semibold, Color::white, 1},
+        {Presentation::expandedBottom, "Green tea, 5 minutes", ui::Font::caption, secondary, 1},
+    };
+    const Views views = clockPresentations(clockContext({}));
+    for (const auto& place : places) {
+        SCOPED_TRACE(std::string(activity::presentationName(place.presentation)) + ": "
+                     + std::string(place.text));
+        const Peeled text = styledText(presentation(views, place.presentation), place.text);
+        EXPECT_EQ(text.first<modifier::FontModifier>().font, place.font);
+        EXPECT_EQ(text.first<modifier::ForegroundStyle>().color, place.color);
+        EXPECT_EQ(text.first<modifier::LineLimit>().lines, place.lines);
+    }
+}
+
+// The paddings set around a place, outermost first, and the spacing of its stacks in visiting order.
+struct SpacingPlace {
+    Presentation presentation;
+    std::vector<modifier::Padding> paddings;
+    std::vector<double> spacings;
+};
+
+TEST(ClockPresentations, PlacesKeepTheirPaddingAndSpacing) {
+    using ui::EdgeSet;
+    const SpacingPlace places[] = {
+        {Presentation::lockScreen, {{EdgeSet::vertical, 16}, {EdgeSet::horizontal, 16}}, {13, 3, 5}},
+        {Presentation::expandedLeading, {{EdgeSet::leading, 4}}, {}},
+        {Presentation::expandedTrailing, {{EdgeSet::trailing, 4}}, {}},
+        {Presentation::expandedBottom, {{EdgeSet::top, 4}}, {3}},
+    };
+    const Views views = clockPresentations(clockContext({.endsAt = at(600)}));
+    for (const auto& place : places) {
+        SCOPED_TRACE(activity::presentationName(place.presentation));
+        // The lock screen's own view, inside the activity's tints.
+        const ui::View view =
+            place.presentation == Presentation::lockScreen
+                ? bodyOf<clock::ClockLockScreenView>(presentation(views, place.presentation))
+                : presentation(views, place.presentation);
+        EXPECT_EQ(peel(view).all<modifier::Padding>(), place.paddings);
+        EXPECT_EQ(stackSpacings(view), place.spacings);
+    }
 }
 
 TEST(ClockPresentations, ExpandedBottomShowsTitleAndDetailWhateverTheState) {

@@ -4,9 +4,9 @@
 #include "contexts.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_glyph.h"
-#include "recording/recording_rules.h"
 #include "recording/recording_live_activity.h"
 #include "recording/recording_lock_screen_view.h"
+#include "recording/recording_rules.h"
 #include "recording/status_line.h"
 #include "recording/stop_button.h"
 #include "view_search.h"
@@ -177,15 +177,77 @@ TEST(RecordingPresentations, ElapsedTimeIsStyledByEachPlace) {
             EXPECT_EQ(peeled.first<modifier::Frame>(),
                       (ui::View::FrameArguments{.width = 96, .alignment = ui::Alignment::trailing}));
             EXPECT_EQ(peeled.first<modifier::MinimumScaleFactor>().factor, 0.6);
+            EXPECT_EQ(peeled.first<modifier::LineLimit>().lines, 1);
             break;
         case Presentation::expandedTrailing:
             EXPECT_EQ(peeled.first<modifier::FontModifier>().font, rounded(ui::Font::TextStyle::title3));
             EXPECT_EQ(peeled.first<modifier::Padding>(), (modifier::Padding{ui::EdgeSet::trailing, 4}));
+            EXPECT_EQ(peeled.first<modifier::LineLimit>().lines, 1);
             break;
         default:
             EXPECT_EQ(peeled.first<modifier::FontModifier>().font, ui::Font::caption.withMonospacedDigit());
             EXPECT_EQ(peeled.first<modifier::Frame>(), (ui::View::FrameArguments{.maxWidth = 54}));
         }
+    }
+}
+
+// A text's font, colour and line limit where it is shown.
+struct TextPlace {
+    Presentation presentation;
+    std::string_view text;
+    ui::Font font;
+    Color color;
+    int lines;
+};
+
+TEST(RecordingPresentations, TextsAreStyledByEachPlace) {
+    const Color secondary = components::secondaryTextColor();
+    const ui::Font semibold = ui::Font::subheadline.withWeight(ui::Font::Weight::semibold);
+    const std::string_view noteName = "Lecture notes 12/3";
+    const std::string_view status = "Recording in the lecture hall, second row";
+    const TextPlace places[] = {
+        {Presentation::lockScreen, noteName, ui::Font::headline, Color::white, 1},
+        {Presentation::lockScreen, status, ui::Font::caption, secondary, 2},
+        {Presentation::expandedBottom, noteName, semibold, Color::white, 1},
+        {Presentation::expandedBottom, status, ui::Font::caption, secondary, 2},
+    };
+    const Views views = recordingPresentations(recordingContext(Phase::recording));
+    for (const auto& place : places) {
+        SCOPED_TRACE(std::string(activity::presentationName(place.presentation)) + ": "
+                     + std::string(place.text));
+        const Peeled text = styledText(presentation(views, place.presentation), place.text);
+        EXPECT_EQ(text.first<modifier::FontModifier>().font, place.font);
+        EXPECT_EQ(text.first<modifier::ForegroundStyle>().color, place.color);
+        EXPECT_EQ(text.first<modifier::LineLimit>().lines, place.lines);
+    }
+}
+
+// The paddings set around a place, outermost first, and the spacing of its stacks in visiting order.
+struct SpacingPlace {
+    Presentation presentation;
+    std::vector<modifier::Padding> paddings;
+    std::vector<double> spacings;
+};
+
+TEST(RecordingPresentations, PlacesKeepTheirPaddingAndSpacing) {
+    using ui::EdgeSet;
+    // The stop button's row is the last stack of the lock screen and of the expanded bottom.
+    const SpacingPlace places[] = {
+        {Presentation::lockScreen, {{EdgeSet::vertical, 16}, {EdgeSet::horizontal, 16}}, {13, 3, 5, 6, 5}},
+        {Presentation::expandedLeading, {{EdgeSet::leading, 4}}, {}},
+        {Presentation::expandedTrailing, {{EdgeSet::trailing, 4}}, {}},
+        {Presentation::expandedBottom, {{EdgeSet::top, 4}}, {10, 3, 5, 5}},
+    };
+    const Views views = recordingPresentations(recordingContext(Phase::recording));
+    for (const auto& place : places) {
+        SCOPED_TRACE(activity::presentationName(place.presentation));
+        // The lock screen's own view, inside the activity's tints.
+        const ui::View view =
+            place.presentation == Presentation::lockScreen
+                ? bodyOf<recording::RecordingLockScreenView>(presentation(views, place.presentation))
+                : presentation(views, place.presentation);
+        EXPECT_EQ(peel(view).all<modifier::Padding>(), place.paddings);
+        EXPECT_EQ(stackSpacings(view), place.spacings);
     }
 }
 

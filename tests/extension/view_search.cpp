@@ -1,5 +1,8 @@
 #include "view_search.h"
 
+#include <optional>
+#include <stdexcept>
+
 namespace tessary::testing {
 
 void forEachNode(const ui::View& view, const std::function<void(const ui::Node&)>& visit) {
@@ -52,6 +55,17 @@ std::vector<const ui::TextNode::Localized*> localizedTexts(const ui::View& view)
     return texts;
 }
 
+std::vector<double> stackSpacings(const ui::View& view) {
+    std::vector<double> spacings;
+    forEachNode(view, [&](const ui::Node& node) {
+        if (const auto* row = std::get_if<ui::HStackNode>(&node.value))
+            spacings.push_back(row->spacing);
+        if (const auto* column = std::get_if<ui::VStackNode>(&node.value))
+            spacings.push_back(column->spacing);
+    });
+    return spacings;
+}
+
 std::vector<std::string_view> Peeled::names() const {
     std::vector<std::string_view> result;
     for (const auto* modifier : modifiers)
@@ -59,13 +73,38 @@ std::vector<std::string_view> Peeled::names() const {
     return result;
 }
 
-Peeled peel(const ui::View& view) {
-    Peeled peeled{{}, &view.node()};
+namespace {
+
+Peeled peel(const ui::Node& node) {
+    Peeled peeled{{}, &node};
     while (const auto* modified = std::get_if<ui::ModifiedNode>(&peeled.core->value)) {
         peeled.modifiers.push_back(&modified->modifier);
         peeled.core = &modified->content.node();
     }
     return peeled;
+}
+
+} // namespace
+
+Peeled peel(const ui::View& view) {
+    return peel(view.node());
+}
+
+Peeled styledText(const ui::View& view, std::string_view text) {
+    // Nodes are visited outside in, so the first chain that ends at the text is the whole chain.
+    std::optional<Peeled> found;
+    forEachNode(view, [&](const ui::Node& node) {
+        if (found)
+            return;
+        Peeled peeled = peel(node);
+        if (const auto* shown = std::get_if<ui::TextNode>(&peeled.core->value))
+            if (const auto* verbatim = std::get_if<ui::TextNode::Verbatim>(&shown->content))
+                if (verbatim->text == text)
+                    found = std::move(peeled);
+    });
+    if (!found)
+        throw std::logic_error("no text \"" + std::string(text) + "\" in the tree");
+    return *found;
 }
 
 } // namespace tessary::testing

@@ -46,6 +46,8 @@ template <class T> [[nodiscard]] ui::View bodyOf(const ui::View& view) {
 [[nodiscard]] std::vector<std::string> systemImageNames(const ui::View& view);
 [[nodiscard]] std::vector<std::string> verbatimTexts(const ui::View& view);
 [[nodiscard]] std::vector<const ui::TextNode::Localized*> localizedTexts(const ui::View& view);
+// The spacing of every stack in the tree, in visiting order.
+[[nodiscard]] std::vector<double> stackSpacings(const ui::View& view);
 
 // A view taken apart into its modifiers, outermost first, and the view they wrap.
 struct Peeled {
@@ -60,8 +62,20 @@ struct Peeled {
                 return *match;
         throw std::logic_error("no such modifier");
     }
+    // Every modifier of kind M, outermost first.
+    template <class M> [[nodiscard]] std::vector<M> all() const {
+        std::vector<M> found;
+        for (const auto* modifier : modifiers)
+            if (const auto* match = std::get_if<M>(modifier))
+                found.push_back(*match);
+        return found;
+    }
 };
 [[nodiscard]] Peeled peel(const ui::View& view);
+
+// The text shown verbatim as `text` in the tree, with the modifiers set on it directly, outermost
+// first; fails the test when there is none.
+[[nodiscard]] Peeled styledText(const ui::View& view, std::string_view text);
 
 // The seven presentations of one context, indexed by activity::Presentation, built straight from a
 // widget's configuration: every builder called once.

@@ -1,9 +1,10 @@
 #include "host/check_command.h"
 #include "host/command_line.h"
 #include "host/decoded_activity.h"
-#include "model/recording_activity_attributes.h"
+#include "platform/foundation/date.h"
 #include "platform/foundation/hasher.h"
 #include "platform/foundation/json_document.h"
+#include "platform/foundation/unicode_string.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,11 +82,16 @@ TEST(CheckActivityFile, ReencodesBothHalvesAndHashesTheContentState) {
     EXPECT_EQ(report.attributes, R"({"noteName":"Lecture notes 12/3","noteID":"N1"})");
     EXPECT_EQ(report.contentState,
               R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
-    const auto document = foundation::JsonDocument::parse(recordingState);
-    const auto state = model::RecordingActivityAttributes::ContentState::decode({document.root(), nullptr});
+    // The state's hash with the process seed, worked out here field by field in the order a recording
+    // state feeds them: phase, start, the marker of the absent stop time, status text, stop title.
+    foundation::Hasher hasher(7);
+    foundation::UnicodeString::hashUTF8("recording", hasher);
+    foundation::Date(787654321).hash(hasher);
+    hasher.combine(std::uint8_t{0});
+    foundation::UnicodeString("Recording").hash(hasher);
+    foundation::UnicodeString("Stop").hash(hasher);
     char expected[17];
-    std::snprintf(expected, sizeof expected, "%016llx",
-                  static_cast<unsigned long long>(foundation::hashValue(state)));
+    std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(hasher.finalize()));
     EXPECT_EQ(report.hash, expected);
     EXPECT_TRUE(report.warnings.empty());
 }

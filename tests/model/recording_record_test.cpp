@@ -3,6 +3,7 @@
 #include "platform/foundation/hasher.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tessary::model {
 namespace {
@@ -182,19 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecordingHash, FeedsFieldsInOrderWithOptionalMarkers) {
-    State state = recording;
-    state.clockStoppedAt = Date(787654999.5);
-    foundation::Hasher expected(11);
-    foundation::UnicodeString::hashUTF8("recording", expected);
-    state.startedAt.hash(expected);
-    expected.combine(std::uint8_t{1});
-    state.clockStoppedAt->hash(expected);
-    state.statusText.hash(expected);
-    state.stopTitle.hash(expected);
+    for (const std::optional<Date> clockStoppedAt :
+         {std::optional<Date>(), std::optional(Date(787654999.5))}) {
+        SCOPED_TRACE(clockStoppedAt ? "stop time present" : "stop time absent");
+        State state = recording;
+        state.clockStoppedAt = clockStoppedAt;
+        foundation::Hasher expected(11);
+        foundation::UnicodeString::hashUTF8("recording", expected);
+        state.startedAt.hash(expected);
+        expected.combine(static_cast<std::uint8_t>(clockStoppedAt ? 1 : 0));
+        if (clockStoppedAt)
+            clockStoppedAt->hash(expected);
+        state.statusText.hash(expected);
+        state.stopTitle.hash(expected);
 
-    foundation::Hasher actual(11);
-    state.hash(actual);
-    EXPECT_EQ(actual.finalize(), expected.finalize());
+        foundation::Hasher actual(11);
+        state.hash(actual);
+        EXPECT_EQ(actual.finalize(), expected.finalize());
+    }
 }
 
 TEST(RecordingPhase, RawTextsMapBothWaysAndHashAsTexts) {

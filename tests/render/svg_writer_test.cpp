@@ -138,7 +138,12 @@ TEST(SvgWriter, TimerTextCarriesItsTimerAndTabularCells) {
         cells.emplace_back(std::stod((*it)[1]), (*it)[2]);
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0].second + cells[1].second + cells[2].second + cells[3].second, "1:30");
-    EXPECT_NEAR(cells[3].first - cells[2].first, textWidth("0", Font::caption, true), 1e-2);
+    // Each character centred in its own advance, from the line's left end (the canvas's) to its right.
+    const double line = textWidth("1:30", Font::caption, true);
+    const double digit = textWidth("0", Font::caption, true);
+    EXPECT_NEAR(cells[0].first, textWidth("1", Font::caption, true) / 2, 1e-2);
+    EXPECT_NEAR(cells[2].first, line - digit * 3 / 2, 1e-2);
+    EXPECT_NEAR(cells[3].first, line - digit / 2, 1e-2);
 }
 
 // A page ticks the timer from these numbers, so they must be the timer's own, however far from 2001:
