@@ -148,7 +148,8 @@ TEST(ClockEncoding, WritesMembersInOrderAndLeavesAbsentDatesOut) {
 TEST(ClockEncoding, RoundTripsEveryModeAndRunState) {
     for (const auto& [mode, rawMode] : foundation::RawTextEnumTraits<Mode>::values) {
         for (const auto& [runState, rawRunState] : foundation::RawTextEnumTraits<RunState>::values) {
-            const State state = with([&](State& s) {
+            // Structured bindings are copied into the lambda: clang 14 cannot capture them.
+            const State state = with([mode = mode, runState = runState](State& s) {
                 s.mode = mode;
                 s.runState = runState;
                 s.endsAt = Date(787654621.125);

@@ -72,7 +72,7 @@ TEST(RightToLeftLayout, FrameAndOverlayAlignmentsMirror) {
 }
 
 TEST(RightToLeftLayout, BadgeDotSitsAtTheLowerLeft) {
-    const Picture picture = lockScreenPicture(View(components::AppIconBadge(46, Color::red, false)), moment,
+    const Picture picture = lockScreenPicture(View(components::AppIconBadge{46, Color::red, false}), moment,
                                               {.layoutDirection = LayoutDirection::rightToLeft});
     const auto shapes = commandsOf<DrawShape>(picture.commands);
     ASSERT_GE(shapes.size(), 4u);

@@ -134,7 +134,7 @@ TEST(MinimalIsland, CentresItsViewInACircle) {
 // The badge as drawn: glow, clipped icon, rim, dot with its ring, back to front.
 DrawList badgeCommands(double badgeSize, bool glowing) {
     const Layout laid =
-        layout(View(components::AppIconBadge(badgeSize, Color::red, glowing)), {200, 200}, moment);
+        layout(View(components::AppIconBadge{badgeSize, Color::red, glowing}), {200, 200}, moment);
     EXPECT_EQ(laid.size(), (Size{badgeSize, badgeSize})) << "glow, rim and dot never change the badge's size";
     return drawList(laid);
 }
