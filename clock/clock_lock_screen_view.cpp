@@ -4,7 +4,6 @@
 #include "clock/clock_rules.h"
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 
 namespace tessary::clock {
@@ -60,9 +59,8 @@ View ClockLockScreenView::body() const {
         .padding(EdgeSet::vertical, 16);
 }
 
-void ClockLockScreenView::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("context");
-    context.encode(writer);
+ui::Fields ClockLockScreenView::fields() const {
+    return {{"context", context.fields()}};
 }
 
 } // namespace tessary::clock

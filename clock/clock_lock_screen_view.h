@@ -16,7 +16,7 @@ struct ClockLockScreenView {
     ClockContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 // The text beside the clock symbol: `finishedText` once the clock counts as finished, otherwise

@@ -2,7 +2,6 @@
 
 #include "clock/clock_rules.h"
 #include "components/system_clock.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 
 namespace tessary::clock {
@@ -25,9 +24,8 @@ ui::View ClockReadout::body() const {
                        .pausedAt = state.pausedAt};
 }
 
-void ClockReadout::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("context");
-    context.encode(writer);
+ui::Fields ClockReadout::fields() const {
+    return {{"context", context.fields()}};
 }
 
 } // namespace tessary::clock

@@ -20,7 +20,7 @@ struct ClockReadout {
     ClockContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::clock

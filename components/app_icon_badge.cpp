@@ -1,9 +1,7 @@
 #include "components/app_icon_badge.h"
 
 #include "components/palette.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
-#include "platform/ui/view_json.h"
 
 namespace tessary::components {
 
@@ -36,10 +34,8 @@ View AppIconBadge::body() const {
                  Alignment::bottomTrailing);
 }
 
-void AppIconBadge::writeFields(foundation::JsonWriter& writer) const {
-    writer.member("size", size).key("tint");
-    ui::writeJson(writer, tint);
-    writer.member("glowing", glowing);
+ui::Fields AppIconBadge::fields() const {
+    return {{"size", size}, {"tint", tint}, {"glowing", glowing}};
 }
 
 } // namespace tessary::components

@@ -24,7 +24,7 @@ struct AppIconBadge {
     [[nodiscard]] double ringWidth() const { return dotDiameter() * 0.18; }
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::components

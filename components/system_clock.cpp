@@ -1,8 +1,6 @@
 #include "components/system_clock.h"
 
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
-#include "platform/ui/view_json.h"
 
 namespace tessary::components {
 
@@ -11,11 +9,8 @@ ui::View SystemClock::body() const {
         .multilineTextAlignment(ui::TextAlignment::trailing);
 }
 
-void SystemClock::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("range");
-    ui::writeJson(writer, range);
-    writer.member("countsDown", countsDown).key("pausedAt");
-    ui::writeJson(writer, pausedAt);
+ui::Fields SystemClock::fields() const {
+    return {{"range", range}, {"countsDown", countsDown}, {"pausedAt", pausedAt}};
 }
 
 } // namespace tessary::components

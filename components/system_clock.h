@@ -20,7 +20,7 @@ struct SystemClock {
     std::optional<foundation::Date> pausedAt; // controls the moment it stands still at, if any
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::components

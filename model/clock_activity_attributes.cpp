@@ -25,6 +25,10 @@ void ClockActivityAttributes::encode(foundation::JsonWriter& writer) const {
     writer.beginObject().member("noteName", noteName).endObject();
 }
 
+ui::Fields ClockActivityAttributes::fields() const {
+    return {{"noteName", noteName}};
+}
+
 State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
@@ -49,6 +53,20 @@ void State::encode(foundation::JsonWriter& writer) const {
     if (pausedAt)
         writer.member("pausedAt", *pausedAt);
     writer.member("title", title).member("detail", detail).member("finishedText", finishedText).endObject();
+}
+
+ui::Fields State::fields() const {
+    ui::Fields fields{{"mode", foundation::rawValue(mode)},
+                      {"runState", foundation::rawValue(runState)},
+                      {"startedAt", startedAt}};
+    if (endsAt)
+        fields.push_back({"endsAt", *endsAt});
+    if (pausedAt)
+        fields.push_back({"pausedAt", *pausedAt});
+    fields.push_back({"title", title});
+    fields.push_back({"detail", detail});
+    fields.push_back({"finishedText", finishedText});
+    return fields;
 }
 
 void State::hash(foundation::Hasher& hasher) const {

@@ -5,6 +5,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/raw_text_enum.h"
 #include "platform/foundation/unicode_string.h"
+#include "platform/ui/app_view_fields.h"
 
 #include <array>
 #include <optional>
@@ -40,6 +41,8 @@ struct ClockActivityAttributes {
 
         [[nodiscard]] static ContentState decode(const foundation::JsonDecoder& decoder);
         void encode(foundation::JsonWriter& writer) const;
+        // The members the encoder writes, in its order, as the view dumps show them.
+        [[nodiscard]] ui::Fields fields() const;
         friend bool operator==(const ContentState&, const ContentState&) = default;
         void hash(foundation::Hasher& hasher) const;
     };
@@ -50,6 +53,7 @@ struct ClockActivityAttributes {
 
     [[nodiscard]] static ClockActivityAttributes decode(const foundation::JsonDecoder& decoder);
     void encode(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::model

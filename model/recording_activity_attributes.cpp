@@ -17,6 +17,10 @@ void RecordingActivityAttributes::encode(foundation::JsonWriter& writer) const {
     writer.beginObject().member("noteName", noteName).member("noteID", noteID).endObject();
 }
 
+ui::Fields RecordingActivityAttributes::fields() const {
+    return {{"noteName", noteName}, {"noteID", noteID}};
+}
+
 State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
     State state;
@@ -33,6 +37,15 @@ void State::encode(foundation::JsonWriter& writer) const {
     if (clockStoppedAt)
         writer.member("clockStoppedAt", *clockStoppedAt);
     writer.member("statusText", statusText).member("stopTitle", stopTitle).endObject();
+}
+
+ui::Fields State::fields() const {
+    ui::Fields fields{{"phase", foundation::rawValue(phase)}, {"startedAt", startedAt}};
+    if (clockStoppedAt)
+        fields.push_back({"clockStoppedAt", *clockStoppedAt});
+    fields.push_back({"statusText", statusText});
+    fields.push_back({"stopTitle", stopTitle});
+    return fields;
 }
 
 void State::hash(foundation::Hasher& hasher) const {

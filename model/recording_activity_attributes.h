@@ -5,6 +5,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/raw_text_enum.h"
 #include "platform/foundation/unicode_string.h"
+#include "platform/ui/app_view_fields.h"
 
 #include <array>
 #include <optional>
@@ -36,6 +37,8 @@ struct RecordingActivityAttributes {
 
         [[nodiscard]] static ContentState decode(const foundation::JsonDecoder& decoder);
         void encode(foundation::JsonWriter& writer) const;
+        // The members the encoder writes, in its order, as the view dumps show them.
+        [[nodiscard]] ui::Fields fields() const;
         // Field by field in declaration order; texts under canonical equivalence.
         friend bool operator==(const ContentState&, const ContentState&) = default;
         void hash(foundation::Hasher& hasher) const;
@@ -48,6 +51,7 @@ struct RecordingActivityAttributes {
 
     [[nodiscard]] static RecordingActivityAttributes decode(const foundation::JsonDecoder& decoder);
     void encode(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::model

@@ -1,7 +1,6 @@
 #include "recording/elapsed_time.h"
 
 #include "components/system_clock.h"
-#include "platform/foundation/json_writer.h"
 #include "recording/recording_rules.h"
 
 #include <cmath>
@@ -20,9 +19,8 @@ ui::View ElapsedTime::body() const {
         .range = range, .countsDown = false, .pausedAt = elapsedTimeStopsAt(state)};
 }
 
-void ElapsedTime::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("state");
-    state.encode(writer);
+ui::Fields ElapsedTime::fields() const {
+    return {{"state", state.fields()}};
 }
 
 } // namespace tessary::recording

@@ -18,7 +18,7 @@ struct ElapsedTime {
     RecordingState state; // reads `startedAt` and `clockStoppedAt`
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::recording

@@ -1,6 +1,5 @@
 #include "recording/phase_glyph.h"
 
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 #include "recording/recording_rules.h"
 
@@ -10,8 +9,8 @@ ui::View PhaseGlyph::body() const {
     return ui::Image::system(phaseSymbol(phase)).foregroundStyle(phaseColor(phase));
 }
 
-void PhaseGlyph::writeFields(foundation::JsonWriter& writer) const {
-    writer.member("phase", foundation::rawValue(phase));
+ui::Fields PhaseGlyph::fields() const {
+    return {{"phase", foundation::rawValue(phase)}};
 }
 
 } // namespace tessary::recording

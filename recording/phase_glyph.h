@@ -14,7 +14,7 @@ struct PhaseGlyph {
     Phase phase;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::recording

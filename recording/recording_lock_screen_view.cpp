@@ -2,7 +2,6 @@
 
 #include "components/app_icon_badge.h"
 #include "components/palette.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 #include "recording/elapsed_time.h"
 #include "recording/recording_rules.h"
@@ -55,9 +54,8 @@ View RecordingLockScreenView::body() const {
         .padding(EdgeSet::vertical, 16);
 }
 
-void RecordingLockScreenView::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("context");
-    context.encode(writer);
+ui::Fields RecordingLockScreenView::fields() const {
+    return {{"context", context.fields()}};
 }
 
 } // namespace tessary::recording

@@ -16,7 +16,7 @@ struct RecordingLockScreenView {
     RecordingContext context;
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::recording

@@ -1,7 +1,6 @@
 #include "recording/status_line.h"
 
 #include "components/palette.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 #include "recording/recording_rules.h"
 
@@ -22,9 +21,8 @@ ui::View StatusLine::body() const {
                       });
 }
 
-void StatusLine::writeFields(foundation::JsonWriter& writer) const {
-    writer.key("state");
-    state.encode(writer);
+ui::Fields StatusLine::fields() const {
+    return {{"state", state.fields()}};
 }
 
 } // namespace tessary::recording

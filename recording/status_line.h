@@ -14,7 +14,7 @@ struct StatusLine {
     RecordingState state; // reads `phase` and `statusText`
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::recording

@@ -1,6 +1,5 @@
 #include "recording/stop_button.h"
 
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/text.h"
 #include "recording/stop_recording_intent.h"
 
@@ -28,8 +27,8 @@ View StopButton::body() const {
         .buttonStyle(View::ButtonStyle::plain);
 }
 
-void StopButton::writeFields(foundation::JsonWriter& writer) const {
-    writer.member("title", title);
+ui::Fields StopButton::fields() const {
+    return {{"title", title}};
 }
 
 } // namespace tessary::recording

@@ -15,7 +15,7 @@ struct StopButton {
     foundation::UnicodeString title; // shown verbatim
 
     [[nodiscard]] ui::View body() const;
-    void writeFields(foundation::JsonWriter& writer) const;
+    [[nodiscard]] ui::Fields fields() const;
 };
 
 } // namespace tessary::recording

@@ -3,6 +3,7 @@
 #include "platform/foundation/hasher.h"
 #include "platform/foundation/json_decoder.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/app_view_fields.h"
 
 #include <concepts>
 #include <string_view>
@@ -31,13 +32,9 @@ template <ActivityAttributes A> struct ActivityViewContext {
     typename A::ContentState state;
     bool isStale = false;
 
-    // {"attributes": ..., "state": ..., "isStale": ...}, for the dumps of views that hold a context.
-    void encode(foundation::JsonWriter& writer) const {
-        writer.beginObject().key("attributes");
-        attributes.encode(writer);
-        writer.key("state");
-        state.encode(writer);
-        writer.member("isStale", isStale).endObject();
+    // attributes, state and isStale, for the dumps of views that hold a context.
+    [[nodiscard]] ui::Fields fields() const {
+        return {{"attributes", attributes.fields()}, {"state", state.fields()}, {"isStale", isStale}};
     }
 };
 

@@ -2,12 +2,11 @@
 
 #include "platform/ui/view_names.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <optional>
-#include <simdjson.h>
 #include <utility>
 #include <variant>
 
@@ -99,120 +98,6 @@ std::string escapedForTerminal(std::string_view text) {
     return out;
 }
 
-namespace {
-
-class MembersText {
-public:
-    static std::string of(std::string_view objectJson) {
-        simdjson::dom::parser parser;
-        simdjson::dom::object object;
-        if (parser.parse(simdjson::padded_string(objectJson)).get(object) != simdjson::SUCCESS)
-            return std::string(objectJson);
-        std::string out;
-        for (const auto field : object) {
-            if (!out.empty())
-                out += ", ";
-            out += field.key;
-            out += ": ";
-            out += value(field.value);
-        }
-        return out;
-    }
-
-private:
-    static bool isScalar(simdjson::dom::element element) {
-        return !element.is_array() && !element.is_object();
-    }
-
-    static std::string value(simdjson::dom::element element) {
-        using Type = simdjson::dom::element_type;
-        switch (element.type()) {
-        case Type::INT64:
-            return std::to_string(int64_t(element));
-        case Type::UINT64:
-            return std::to_string(uint64_t(element));
-        case Type::DOUBLE:
-            return numberText(double(element));
-        case Type::STRING:
-            return quotedText(std::string_view(element));
-        case Type::BOOL:
-            return bool(element) ? "true" : "false";
-        case Type::NULL_VALUE:
-            return "nil";
-        case Type::ARRAY:
-            return array(element.get_array().value_unsafe());
-        case Type::OBJECT:
-            return object(element.get_object().value_unsafe());
-        }
-        return "?";
-    }
-
-    static std::string array(simdjson::dom::array elements) {
-        std::string out = "[";
-        for (const auto element : elements) {
-            if (!isScalar(element))
-                return "[…]";
-            if (out.size() > 1)
-                out += ", ";
-            out += value(element);
-        }
-        return out + "]";
-    }
-
-    static std::string object(simdjson::dom::object members) {
-        if (const auto color = colorFrom(members))
-            return colorText(*color);
-        constexpr std::size_t inlineMembers = 6;
-        if (members.size() > inlineMembers)
-            return "{…}";
-        std::string out = "{";
-        for (const auto member : members) {
-            if (!isScalar(member.value))
-                return "{…}";
-            if (out.size() > 1)
-                out += ", ";
-            out += member.key;
-            out += ": ";
-            out += value(member.value);
-        }
-        return out + "}";
-    }
-
-    // A colour as the JSON dump writes it, read back so that fields show colours as modifiers do.
-    static std::optional<Color> colorFrom(simdjson::dom::object members) {
-        const auto number = [&members](const char* key) -> std::optional<double> {
-            double v = 0;
-            if (members[key].get(v) != simdjson::SUCCESS)
-                return std::nullopt;
-            return v;
-        };
-        std::string_view named;
-        if (members["named"].get(named) == simdjson::SUCCESS) {
-            for (const Color& c : {Color::red, Color::green, Color::orange, Color::white}) {
-                if (colorName(std::get<Color::Named>(c.value()).name) != named)
-                    continue;
-                const auto opacity = number("opacity");
-                return opacity ? c.opacity(*opacity) : c;
-            }
-            return std::nullopt;
-        }
-        std::string_view space;
-        if (members["colorSpace"].get(space) != simdjson::SUCCESS || space != "sRGB")
-            return std::nullopt;
-        const auto opacity = number("opacity");
-        if (!opacity)
-            return std::nullopt;
-        if (const auto white = number("white"))
-            return Color::sRGBWhite(*white, *opacity);
-        const auto red = number("red"), green = number("green"), blue = number("blue");
-        if (!red || !green || !blue)
-            return std::nullopt;
-        return Color::sRGB(*red, *green, *blue, *opacity);
-    }
-};
-
-} // namespace
-
 std::string colorText(const Color& color) {
     return std::visit(
         [](const auto& c) -> std::string {
@@ -250,8 +135,48 @@ std::string fontText(const Font& font) {
     return out;
 }
 
-std::string jsonMembersText(std::string_view objectJson) {
-    return MembersText::of(objectJson);
+namespace {
+
+// One field's value on its line; nested fields inline only when they are a few flat values.
+struct FieldText {
+    std::string operator()(FieldValue::Nil) const { return "nil"; }
+    std::string operator()(bool flag) const { return flag ? "true" : "false"; }
+    std::string operator()(double number) const { return numberText(number); }
+    std::string operator()(const std::string& text) const { return quotedText(text); }
+    std::string operator()(foundation::Date date) const { return dateText(date); }
+    std::string operator()(const foundation::ClosedDateRange& range) const {
+        return "[" + dateText(range.lowerBound) + ", " + dateText(range.upperBound) + "]";
+    }
+    std::string operator()(const Color& color) const { return colorText(color); }
+    std::string operator()(const Fields& fields) const {
+        constexpr std::size_t inlineFields = 6;
+        const bool flat = std::ranges::all_of(fields, [](const Field& field) {
+            return std::holds_alternative<FieldValue::Nil>(field.value.value)
+                   || std::holds_alternative<bool>(field.value.value)
+                   || std::holds_alternative<double>(field.value.value)
+                   || std::holds_alternative<std::string>(field.value.value)
+                   || std::holds_alternative<foundation::Date>(field.value.value);
+        });
+        return flat && fields.size() <= inlineFields ? "{" + fieldsText(fields) + "}" : "{…}";
+    }
+
+    static std::string dateText(foundation::Date date) {
+        return numberText(date.timeIntervalSinceReferenceDate());
+    }
+};
+
+} // namespace
+
+std::string fieldsText(const Fields& fields) {
+    std::string out;
+    for (const Field& field : fields) {
+        if (!out.empty())
+            out += ", ";
+        out += field.name;
+        out += ": ";
+        out += std::visit(FieldText{}, field.value.value);
+    }
+    return out;
 }
 
 } // namespace tessary::ui

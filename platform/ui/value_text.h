@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/app_view_fields.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 
@@ -24,9 +25,9 @@ namespace tessary::ui {
 [[nodiscard]] std::string colorText(const Color& color);
 // "caption", "system(title2, design: rounded)", "subheadline.weight(semibold)".
 [[nodiscard]] std::string fontText(const Font& font);
-// The members of a JSON object as "key: value, ..." on one line: scalars as they are, a colour as
-// colorText shows it, a flat array or a flat object of up to six members inline, anything larger or
-// nested as [...] or {...} with an ellipsis. Text that is not a JSON object comes back as it is.
-[[nodiscard]] std::string jsonMembersText(std::string_view objectJson);
+// An app view's fields as "name: value, ..." on one line: numbers, dates, texts and colours as above,
+// an absent value as nil, a date range as [lower, upper], nested fields inline as {name: value, ...}
+// when they are up to six of those plain values, else as {…}.
+[[nodiscard]] std::string fieldsText(const Fields& fields);
 
 } // namespace tessary::ui

@@ -1,9 +1,5 @@
 #include "platform/ui/view.h"
 
-#include "platform/foundation/json_writer.h"
-
-#include <string>
-
 namespace tessary::ui {
 
 View::View(Node node) : node_(std::make_shared<const Node>(std::move(node))) {
@@ -16,13 +12,7 @@ bool operator==(const View& a, const View& b) {
 bool operator==(const AppViewNode& a, const AppViewNode& b) {
     if (a.name != b.name || !(a.body == b.body))
         return false;
-    if (a.value == b.value)
-        return true;
-    std::string fieldsA, fieldsB;
-    foundation::JsonWriter writerA(fieldsA), writerB(fieldsB);
-    a.writeFields(a.value.get(), writerA);
-    b.writeFields(b.value.get(), writerB);
-    return fieldsA == fieldsB;
+    return a.value == b.value || a.fields(a.value.get()) == b.fields(b.value.get());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/app_view_fields.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
@@ -11,28 +12,25 @@
 #include <utility>
 #include <vector>
 
-namespace tessary::foundation {
-class JsonWriter;
-}
-
 namespace tessary::ui {
 
 struct Node;
 class View;
 
 // An app view: a plain value with its fields, a name for the dumps, and a body built from the fields
-// alone. It converts to a View that shows it under its name, with its fields and its body.
+// alone. It converts to a View that shows it under its name, with its fields and its body; two are
+// equal when their names, fields and bodies are.
 //   struct StopButton {
 //       static constexpr std::string_view viewName = "StopButton";
 //       foundation::UnicodeString title;
 //       View body() const;
-//       void writeFields(foundation::JsonWriter& w) const { w.member("title", title); }
+//       Fields fields() const { return {{"title", title}}; }
 //   };
 template <class T>
-concept AppView = requires(const T& view, foundation::JsonWriter& writer) {
+concept AppView = requires(const T& view) {
     { T::viewName } -> std::convertible_to<std::string_view>;
     view.body();
-    view.writeFields(writer);
+    { view.fields() } -> std::same_as<Fields>;
 };
 
 namespace detail {
@@ -40,7 +38,7 @@ template <AppView T> std::shared_ptr<const Node> appViewNode(const T& view);
 }
 
 // A view description: an immutable tree of toolkit operations. Copying a view is free; nothing can
-// change it. Anything with a `body()` (an app view) converts to a View: see app_view.h.
+// change it. An app view (see AppView above) converts to a View.
 class View {
 public:
     explicit View(Node node);

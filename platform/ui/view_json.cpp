@@ -86,6 +86,31 @@ void writeJson(JsonWriter& writer, std::optional<foundation::Date> date) {
 
 namespace {
 
+// Writes an app view's fields as members of the object being written, nested fields as an object.
+struct FieldsJson {
+    JsonWriter& w;
+
+    void members(const Fields& fields) const {
+        for (const Field& field : fields) {
+            w.key(field.name);
+            std::visit(*this, field.value.value);
+        }
+    }
+
+    void operator()(FieldValue::Nil) const { w.null(); }
+    void operator()(bool flag) const { w.value(flag); }
+    void operator()(double number) const { writeJsonNumber(w, number); }
+    void operator()(const std::string& text) const { w.string(text); }
+    void operator()(foundation::Date date) const { writeDate(w, date); }
+    void operator()(const foundation::ClosedDateRange& range) const { writeJson(w, range); }
+    void operator()(const Color& color) const { writeJson(w, color); }
+    void operator()(const Fields& fields) const {
+        w.beginObject();
+        members(fields);
+        w.endObject();
+    }
+};
+
 // Writes one node per object; the members of each kind in a fixed order.
 class JsonDump {
 public:
@@ -165,7 +190,7 @@ public:
 
     void operator()(const AppViewNode& node) {
         begin(node.name);
-        node.writeFields(node.value.get(), w_);
+        FieldsJson{w_}.members(node.fields(node.value.get()));
         child("body", node.body);
         w_.endObject();
     }

@@ -78,11 +78,12 @@ struct ButtonNode {
     friend bool operator==(const ButtonNode&, const ButtonNode&) = default;
 };
 
-// An app view (anything with a body): its name, its fields for the dumps, and the body it built.
+// An app view (anything with a body): its name, its value with the fields it shows, and the body it
+// built.
 struct AppViewNode {
     std::string_view name;
     std::shared_ptr<const void> value;
-    void (*writeFields)(const void* value, foundation::JsonWriter& writer);
+    Fields (*fields)(const void* value);
     View body;
     friend bool operator==(const AppViewNode& a, const AppViewNode& b);
 };
@@ -206,8 +207,7 @@ template <AppView T> std::shared_ptr<const Node> appViewNode(const T& view) {
     return std::make_shared<const Node>(Node{AppViewNode{
         .name = T::viewName,
         .value = value,
-        .writeFields = [](const void* v,
-                          foundation::JsonWriter& w) { static_cast<const T*>(v)->writeFields(w); },
+        .fields = [](const void* v) { return static_cast<const T*>(v)->fields(); },
         .body = std::move(body),
     }});
 }

@@ -1,6 +1,5 @@
 #include "platform/ui/view_text.h"
 
-#include "platform/foundation/json_writer.h"
 #include "platform/ui/timer_text.h"
 #include "platform/ui/value_text.h"
 #include "platform/ui/view_names.h"
@@ -99,12 +98,7 @@ public:
         return "Button(intent: " + std::string(node.intentType) + ")";
     }
     std::string operator()(const AppViewNode& node) const {
-        std::string fields;
-        foundation::JsonWriter writer(fields);
-        writer.beginObject();
-        node.writeFields(node.value.get(), writer);
-        writer.endObject();
-        return std::string(node.name) + "(" + jsonMembersText(fields) + ")";
+        return std::string(node.name) + "(" + fieldsText(node.fields(node.value.get())) + ")";
     }
     std::string operator()(const ModifiedNode&) const { return {}; } // peeled off before
 

@@ -112,6 +112,7 @@ TEST(RecordingPresentations, StaleFlagChangesNothing) {
         const Views fresh = recordingPresentations(recordingContext(row.phase, at(60), false));
         const Views stale = recordingPresentations(recordingContext(row.phase, at(60), true));
         // The lock-screen view carries its context, stale flag included; what it shows must not differ.
+        EXPECT_NE(fresh[0], stale[0]);
         EXPECT_EQ(bodyOf<recording::RecordingLockScreenView>(fresh[0]),
                   bodyOf<recording::RecordingLockScreenView>(stale[0]));
         for (std::size_t i = 1; i < fresh.size(); ++i)

@@ -23,11 +23,7 @@ struct Badge {
     Color tint;
     bool glowing;
     [[nodiscard]] View body() const { return Circle().fill(tint).frame({.width = size, .height = size}); }
-    void writeFields(JsonWriter& writer) const {
-        writer.member("size", size).key("tint");
-        writeJson(writer, tint);
-        writer.member("glowing", glowing);
-    }
+    [[nodiscard]] Fields fields() const { return {{"size", size}, {"tint", tint}, {"glowing", glowing}}; }
 };
 
 struct StopIntent {

@@ -26,27 +26,23 @@ struct Badge {
     [[nodiscard]] View body() const {
         return Image::named("AppIconImage").resizable().frame({.width = size, .height = size});
     }
-    void writeFields(JsonWriter& writer) const {
-        writer.member("size", size).key("tint");
-        writeJson(writer, tint);
-        writer.member("glowing", glowing);
-    }
+    [[nodiscard]] Fields fields() const { return {{"size", size}, {"tint", tint}, {"glowing", glowing}}; }
 };
 
-// An app view holding a record: nested objects stay out of its line, flat ones show inline.
+// An app view holding a record: nested records stay out of its line, flat ones show inline.
 struct Panel {
     static constexpr std::string_view viewName = "Panel";
     std::string title;
     [[nodiscard]] View body() const { return Text::verbatim(title); }
-    void writeFields(JsonWriter& writer) const {
-        writer.key("context").beginObject().key("state").beginObject().member("title", title).endObject();
-        writer.member("isStale", false).endObject();
-        writer.key("insets").beginObject().member("top", 1).member("leading", 2.5).endObject();
-        writer.key("range");
-        writeJson(writer, ClosedDateRange{Date(start), Date(start + 600)});
-        writer.key("pausedAt");
-        writeJson(writer, std::optional<Date>{});
-        writer.key("names").beginArray().beginObject().endObject().endArray();
+    [[nodiscard]] Fields fields() const {
+        return {
+            {"context", Fields{{"state", Fields{{"title", title}}}, {"isStale", false}}},
+            {"insets", Fields{{"top", 1.0}, {"leading", 2.5}}},
+            {"style", Fields{{"tint", Color::orange}}},
+            {"range", ClosedDateRange{Date(start), Date(start + 600)}},
+            {"pausedAt", std::optional<Date>{}},
+            {"startedAt", Date(start + 0.25)},
+        };
     }
 };
 
@@ -177,8 +173,8 @@ TEST(ViewText, QuotedTextsAreSafeToPrintToATerminal) {
 TEST(ViewText, NestedFieldsOfAnAppViewAreSummarised) {
     EXPECT_EQ(
         viewText(View(Panel{"Line\none"})),
-        "Panel(context: {…}, insets: {top: 1, leading: 2.5}, range: [787654321, 787654921], pausedAt: nil, "
-        "names: […])\n"
+        "Panel(context: {…}, insets: {top: 1, leading: 2.5}, style: {…}, range: [787654321, 787654921], "
+        "pausedAt: nil, startedAt: 787654321.25)\n"
         "  Text(verbatim: \"Line\\none\")\n");
 }
 
