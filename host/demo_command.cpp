@@ -9,6 +9,7 @@
 #include "host/install_layout.h"
 #include "host/life_gallery.h"
 #include "host/moment.h"
+#include "host/output_file.h"
 #include "host/phone_pictures.h"
 #include "host/render_module.h"
 #include "platform/foundation/json_document.h"
@@ -20,7 +21,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <unistd.h>
 
 namespace tessary::host {
 namespace {
@@ -152,6 +152,8 @@ SectionSource exampleSection(const render::PluginApi& api, const activity::Tuple
         source.section.error = describe(error);
         if (error.line())
             source.section.error = "line " + std::to_string(*error.line()) + " " + source.section.error;
+    } catch (const UnreadableInput& error) {
+        source.section.error = error.reason();
     } catch (const std::exception& error) {
         source.section.error = error.what();
     }
@@ -337,28 +339,6 @@ std::string environmentsData(const render::PluginApi& api, const std::vector<Sec
     return json;
 }
 
-// Writes the page beside its place and moves it there whole, so that a reader never finds half a page
-// and a failed write leaves the previous page as it was.
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::path partial = path;
-    partial += ".partial-" + std::to_string(::getpid());
-    {
-        std::ofstream file(partial, std::ios::binary);
-        file << bytes;
-        if (!file.flush()) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            throw std::runtime_error("cannot write " + path.string());
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error) {
-        fs::remove(partial, error);
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 // The line at the top of the page: the moment every example is drawn at, or how each one's is found.
 std::string momentLine(const std::string& at) {
     const auto fromZero = parseMoment(at, foundation::Date(0));
@@ -432,10 +412,10 @@ int demo(const DemoOptions& options) {
 
     fs::create_directories(options.output);
     const auto path = fs::path(options.output) / "index.html";
-    writeFile(path, galleryPage({.moment = momentLine(options.at),
-                                 .style = std::move(faces),
-                                 .sections = std::move(sections),
-                                 .data = std::move(data)}));
+    writeWholeFile(path, galleryPage({.moment = momentLine(options.at),
+                                      .style = std::move(faces),
+                                      .sections = std::move(sections),
+                                      .data = std::move(data)}));
     std::cout << path.string() << '\n';
     return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,12 +17,15 @@ std::string readInputFile(std::string_view path) {
         content << std::cin.rdbuf();
         return std::move(content).str();
     }
+    std::error_code error;
+    if (std::filesystem::is_directory(std::string(path), error))
+        throw UnreadableInput(path, "it is a folder");
     std::ifstream file{std::string(path), std::ios::binary};
     if (!file)
-        throw std::runtime_error(std::string(path) + ": " + std::strerror(errno));
+        throw UnreadableInput(path, std::strerror(errno));
     std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
-        throw std::runtime_error(std::string(path) + ": read error");
+        throw UnreadableInput(path, "read error");
     return content;
 }
 

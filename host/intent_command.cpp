@@ -15,7 +15,11 @@ void addIntentCommand(CLI::App& app, int& exitCode) {
     command->callback([name, &exitCode] {
         activity::MainActor::adoptCurrentThread();
         if (!entry::performIntent(*name)) {
-            std::cerr << "tessary-live-activity: unknown intent \"" << *name << "\"\n";
+            std::string known;
+            for (const auto typeName : entry::intentTypeNames())
+                known += std::string(known.empty() ? "" : ", ") + std::string(typeName);
+            std::cerr << "tessary-live-activity: unknown intent \"" << *name << "\"; the intents are "
+                      << known << '\n';
             exitCode = 2;
             return;
         }

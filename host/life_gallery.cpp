@@ -96,7 +96,8 @@ LifeGallery lifeGallery(const render::PluginApi& api, const ActivityInput& input
         const std::span<const render::Scene> scenes =
             shown.showsIsland() ? std::span<const render::Scene>(phoneScenes) : lockScreenOnly;
         for (auto& picture :
-             drawPhonePictures(api, {&activity, 1}, segments[i].from, {.encode = encode, .scenes = scenes}).pictures)
+             drawPhonePictures(api, {&activity, 1}, segments[i].from, {.encode = encode, .scenes = scenes})
+                 .pictures)
             gallery.pictures.push_back(
                 {std::string(picture.caption), std::move(picture.bytes), std::to_string(i)});
     }

@@ -7,6 +7,7 @@
 #include "host/error_json.h"
 #include "host/input_file.h"
 #include "host/moment.h"
+#include "host/output_file.h"
 #include "host/phone_pictures.h"
 #include "host/render_module.h"
 #include "platform/foundation/json_document.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,11 +50,37 @@ int reportDecodingError(const std::string& file, const foundation::DecodingError
     return 1;
 }
 
-void writeOutput(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    if (!file.flush())
-        throw std::runtime_error("cannot write " + path.string());
+// Every name --presentation takes, for a message that lists them.
+std::string presentationNames() {
+    std::string names = "all";
+    for (const auto scene : render::allScenes)
+        names += ", " + std::string(render::sceneName(scene));
+    return names;
+}
+
+// Where -o puts every presentation's picture: a folder, made if missing (and said so). A name that ends
+// like a picture is refused rather than made into a folder, as is a path that is not a folder.
+std::optional<std::filesystem::path> pictureFolder(const std::string& output, std::string_view format) {
+    const std::filesystem::path folder(output);
+    const std::string extension = folder.extension().string();
+    if (extension == ".svg" || extension == ".png") {
+        std::cerr << "tessary-live-activity: -o " << output << ": every presentation is drawn into a folder, "
+                  << "and this names a picture; give a folder, or --presentation NAME for one picture\n";
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        std::cerr << "tessary-live-activity: -o " << output << ": not a folder\n";
+        return std::nullopt;
+    }
+    if (std::filesystem::create_directories(folder, error))
+        std::cerr << "tessary-live-activity: made the folder " << output << " for the " << format
+                  << " pictures\n";
+    if (error) {
+        std::cerr << "tessary-live-activity: -o " << output << ": " << error.message() << '\n';
+        return std::nullopt;
+    }
+    return folder;
 }
 
 // Whether the phone shows `presentation` of what is shown.
@@ -97,6 +123,9 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs, std::op
                   << " with every presentation needs -o FOLDER\n";
         return 2;
     }
+    std::optional<std::filesystem::path> folder;
+    if (!scene && !(folder = pictureFolder(options.output, options.format)))
+        return 2;
     std::vector<render::ShownActivity> lockScreens, islands;
     for (const Drawn& input : inputs) {
         const bool leftOut =
@@ -149,13 +178,11 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs, std::op
         if (options.output.empty())
             std::cout << pictures.front().bytes;
         else
-            writeOutput(options.output, pictures.front().bytes);
+            writeWholeFile(options.output, pictures.front().bytes);
         return 0;
     }
-    std::filesystem::create_directories(options.output);
-    const auto folder = std::filesystem::path(options.output);
     for (const auto& picture : pictures)
-        writeOutput(folder / (std::string(picture.name) + "." + options.format), picture.bytes);
+        writeWholeFile(*folder / (std::string(picture.name) + "." + options.format), picture.bytes);
     return 0;
 }
 
@@ -165,7 +192,8 @@ int render(const RenderOptions& options) {
     if (options.presentation != "all") {
         scene = render::sceneNamed(options.presentation);
         if (!scene) {
-            std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation << "\"\n";
+            std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation
+                      << "\"; the presentations are " << presentationNames() << '\n';
             return 2;
         }
     }
@@ -245,7 +273,10 @@ int render(const RenderOptions& options) {
                 out += '\n';
         }
     }
-    std::cout << out;
+    if (options.output.empty())
+        std::cout << out;
+    else
+        writeWholeFile(options.output, out);
     return 0;
 }
 
@@ -262,12 +293,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
                      "for standard input; several are drawn together as the platform shows them (svg and "
                      "png only)")
         ->required();
-    std::string scenes;
-    for (const auto scene : render::allScenes)
-        scenes += std::string(scenes.empty() ? "" : ", ") + std::string(render::sceneName(scene));
     command
         ->add_option("--presentation", options->presentation,
-                     "all, or one of: " + scenes
+                     "One of: " + presentationNames()
                          + ". expanded and compact are the whole island; island is what the Dynamic Island "
                            "shows of the activities (one: compact, several: two minimal); watch, carPlay "
                            "and standBy are those devices' pictures (svg and png only)")
@@ -288,8 +316,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     command->add_option(
         "-o,--output", options->output,
-        "svg/png: the file to write (default: standard output), or with every presentation the "
-        "folder for lockScreen, expanded, compact and minimal pictures (and island, for several activities)");
+        "The file to write (default: standard output); for svg and png with every presentation, the folder "
+        "for the lockScreen, expanded, compact and minimal pictures (and island, for several activities), "
+        "made if missing");
     addDisplayOptions(*command, options->display);
     command->footer("A picture taller than the platform allows is laid out again in its most height, with a "
                     "warning on standard error naming the presentation, the device and the height asked.");

@@ -113,4 +113,65 @@ TEST_F(CommandLine, TextDumpEscapesWhatATerminalWouldActOn) {
     EXPECT_NE(result.out.find(R"(\u{1b}[31mRed)"), std::string::npos) << result.out;
 }
 
+// What a user mistypes is named, with the values that would do, in one message form; nothing is written.
+TEST_F(CommandLine, NamesWhatIsUnknownAndListsWhatWouldDo) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"nosuch",
+         "tessary-live-activity: unknown command \"nosuch\"; the commands are check, render, intent, "
+         "demo"},
+        {"--bogus", "unknown option --bogus; the commands are check, render"},
+        {"render --bogus", "unknown option --bogus for render; its options are --help, --presentation, --at"},
+        {"check clock.json --strict --nope=1", "unknown option --nope for check; its options are"},
+        {"render clock.json --presentation nope",
+         "unknown presentation \"nope\"; the presentations are all, lockScreen, expandedLeading"},
+        {"render clock.json --format svg -o all.svg",
+         "-o all.svg: every presentation is drawn into a folder"},
+        {"render clock.json --format png -o clock.json", "-o clock.json: not a folder"},
+        {"intent Nope", "unknown intent \"Nope\"; the intents are StopRecordingIntent"},
+        {"render clock.json --format gif", "--format: gif not in {text,json,svg,png}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("tessary-live-activity: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "all.svg"));
+    EXPECT_EQ(readFile(folder_ / "clock.json").rfind("{", 0), 0u) << "a file named as a folder is left alone";
+
+    const Outcome missing = run("demo -o gallery missing.json");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("tessary-live-activity: missing.json: No such file or directory"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.err.find("missing.json: missing.json"), std::string::npos) << missing.err;
+}
+
+// -o is a file for one picture and for JSON or text, and a folder, made and said so, for every picture.
+TEST_F(CommandLine, OutputIsAFileOrAFolderMadeForEveryPicture) {
+    const Outcome json = run("render clock.json --format json --at +1m -o views.json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(readFile(folder_ / "views.json").rfind(R"({"activity":{"state":"active")", 0), 0u);
+
+    const Outcome one = run("render clock.json --format svg --presentation minimal -o minimal.svg");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(readFile(folder_ / "minimal.svg").rfind("<svg", 0), 0u);
+
+    const Outcome every = run("render clock.json --format svg --at +1m -o pictures");
+    ASSERT_EQ(every.status, 0) << every.err;
+    EXPECT_NE(every.err.find("made the folder pictures for the svg pictures"), std::string::npos)
+        << every.err;
+    for (const char* name : {"lockScreen", "expanded", "compact", "minimal"})
+        EXPECT_TRUE(fs::exists(folder_ / "pictures" / (std::string(name) + ".svg"))) << name;
+    const Outcome again = run("render clock.json --format svg --at +1m -o pictures");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("made the folder"), std::string::npos) << "the folder was there already";
+}
+
 } // namespace
