@@ -25,20 +25,18 @@ struct FieldValue {
     std::variant<Nil, bool, double, std::string, foundation::Date, foundation::ClosedDateRange, Color, Fields>
         value;
 
-    FieldValue() = default;
-    FieldValue(std::same_as<bool> auto flag) : value(flag) {}
-    FieldValue(double number) : value(number) {}
-    FieldValue(std::string_view text) : value(std::string(text)) {}
-    FieldValue(const std::string& text) : value(text) {}
-    FieldValue(const char* text) : value(std::string(text)) {}
-    FieldValue(const foundation::UnicodeString& text) : value(std::string(text.utf8())) {}
-    FieldValue(foundation::Date date) : value(date) {}
-    FieldValue(std::optional<foundation::Date> date) {
-        if (date)
-            value = *date;
-    }
-    FieldValue(foundation::ClosedDateRange range) : value(range) {}
-    FieldValue(const Color& color) : value(color) {}
+    // Defined below, once Field is complete: clang 14 with libstdc++ 12 needs it to destroy Fields.
+    FieldValue();
+    FieldValue(std::same_as<bool> auto flag);
+    FieldValue(double number);
+    FieldValue(std::string_view text);
+    FieldValue(const std::string& text);
+    FieldValue(const char* text);
+    FieldValue(const foundation::UnicodeString& text);
+    FieldValue(foundation::Date date);
+    FieldValue(std::optional<foundation::Date> date);
+    FieldValue(foundation::ClosedDateRange range);
+    FieldValue(const Color& color);
     FieldValue(Fields fields);
 
     friend bool operator==(const FieldValue&, const FieldValue&) = default;
@@ -50,6 +48,29 @@ struct Field {
     friend bool operator==(const Field&, const Field&) = default;
 };
 
+inline FieldValue::FieldValue() = default;
+FieldValue::FieldValue(std::same_as<bool> auto flag) : value(flag) {
+}
+inline FieldValue::FieldValue(double number) : value(number) {
+}
+inline FieldValue::FieldValue(std::string_view text) : value(std::string(text)) {
+}
+inline FieldValue::FieldValue(const std::string& text) : value(text) {
+}
+inline FieldValue::FieldValue(const char* text) : value(std::string(text)) {
+}
+inline FieldValue::FieldValue(const foundation::UnicodeString& text) : value(std::string(text.utf8())) {
+}
+inline FieldValue::FieldValue(foundation::Date date) : value(date) {
+}
+inline FieldValue::FieldValue(std::optional<foundation::Date> date) {
+    if (date)
+        value = *date;
+}
+inline FieldValue::FieldValue(foundation::ClosedDateRange range) : value(range) {
+}
+inline FieldValue::FieldValue(const Color& color) : value(color) {
+}
 inline FieldValue::FieldValue(Fields fields) : value(std::move(fields)) {
 }
 
