@@ -1,7 +1,9 @@
 // The records' JSON coding, equality and hash, each beside its baseline in the same run:
 //   decoding a content state    vs simdjson's DOM parse alone of the same bytes, and vs the same decode
 //                                  written with nlohmann/json;
-//   equality and hash           vs one XXH3 pass over the bytes the hash is fed;
+//   equality and hash           vs one XXH3 pass over the state's bytes (its texts' NFC forms, dates and
+//                                  presence marks), with the texts' digests kept from an earlier hash
+//                                  and, for decode-and-hash, worked out afresh;
 //   encoding                    vs nlohmann's dump of the same object;
 //   NFC of a run of combining marks at 4 KB and 64 KB, vs utf8proc's own NFC.
 // Every benchmark reports its heap allocations per iteration. Compare medians, e.g.:
@@ -65,6 +67,20 @@ void DecodeContentState(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
 }
 BENCHMARK(DecodeContentState)->ArgName("large")->Arg(0)->Arg(1);
+
+// Decoding and then hashing the new state: its texts' digests are worked out here, not kept.
+void DecodeAndHashContentState(benchmark::State& state) {
+    const std::string& json = sample(state.range(0));
+    foundation::JsonParser parser;
+    const foundation::CodingPathLink top{nullptr, "contentState"};
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        State decoded = State::decode(foundation::JsonDecoder(parser.parse(json), &top));
+        benchmark::DoNotOptimize(foundation::hashValue(decoded));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(DecodeAndHashContentState)->ArgName("large")->Arg(0)->Arg(1);
 
 void SimdjsonParseAlone(benchmark::State& state) {
     const std::string& json = sample(state.range(0));
@@ -165,8 +181,9 @@ State sampleState(std::int64_t texts) {
                      "Time for a short, well-earned break");
 }
 
-// What the state's hash is fed: the same bytes in one buffer.
-std::string fedBytes(const State& s) {
+// The state's bytes in one buffer: each text's NFC form and a terminator, each date's 8 bytes, a presence
+// byte before each optional date.
+std::string stateBytes(const State& s) {
     struct Recorder {
         std::string bytes;
         void text(const foundation::UnicodeString& text) {
@@ -199,7 +216,7 @@ void HashContentState(benchmark::State& state) {
     AllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(foundation::hashValue(value));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(value).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stateBytes(value).size()));
 }
 BENCHMARK(HashContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
@@ -212,7 +229,7 @@ void EqualityAndHashOfContentState(benchmark::State& state) {
         benchmark::DoNotOptimize(a == b);
         benchmark::DoNotOptimize(foundation::hashValue(a));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fedBytes(a).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stateBytes(a).size()));
 }
 BENCHMARK(EqualityAndHashOfContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
@@ -223,7 +240,7 @@ void EqualityOfCanonicallyEquivalentStates(benchmark::State& state) {
     const State b = withTexts("Se\xCC\x81"
                               "ance de travail a\xCC\x80 l'e\xCC\x81"
                               "cole",
-                              a.detail.utf8(), a.finishedText.utf8());
+                              std::string(a.detail.utf8()), std::string(a.finishedText.utf8()));
     if (!(a == b))
         state.SkipWithError("not equal");
     AllocationCounter allocations(state);
@@ -232,8 +249,8 @@ void EqualityOfCanonicallyEquivalentStates(benchmark::State& state) {
 }
 BENCHMARK(EqualityOfCanonicallyEquivalentStates);
 
-void XXH3OnePassOverTheFedBytes(benchmark::State& state) {
-    const std::string bytes = fedBytes(sampleState(state.range(0)));
+void XXH3OnePassOverTheStateBytes(benchmark::State& state) {
+    const std::string bytes = stateBytes(sampleState(state.range(0)));
     const std::uint64_t seed = foundation::Hasher::processSeed();
     AllocationCounter allocations(state);
     for (auto _ : state) {
@@ -242,7 +259,7 @@ void XXH3OnePassOverTheFedBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(XXH3OnePassOverTheFedBytes)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(XXH3OnePassOverTheStateBytes)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
 void EncodeContentState(benchmark::State& state) {
     const State value = decoded(sample(state.range(0)));
@@ -271,10 +288,11 @@ std::string combiningRun(std::int64_t bytes) {
     return text;
 }
 
+// The digest a text's hash is made from, worked out afresh each time (a text keeps it once known).
 void HashOfCombiningMarkRun(benchmark::State& state) {
-    const foundation::UnicodeString text(combiningRun(state.range(0)));
+    const std::string text = combiningRun(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(foundation::hashValue(text));
+        benchmark::DoNotOptimize(foundation::UnicodeString::normalDigest(text));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(HashOfCombiningMarkRun)->ArgName("bytes")->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);

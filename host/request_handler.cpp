@@ -96,7 +96,7 @@ std::vector<Presentation> requestedPresentations(const JsonDecoder::Keyed& reque
         return {activity::allPresentations.begin(), activity::allPresentations.end()};
     if (auto presentation = activity::presentationNamed(name.utf8()))
         return {*presentation};
-    throw corrupted({"presentation"}, "Unknown presentation \"" + name.utf8() + "\".");
+    throw corrupted({"presentation"}, "Unknown presentation \"" + std::string(name.utf8()) + "\".");
 }
 
 } // namespace
@@ -136,7 +136,7 @@ void RequestHandler::answerIntent(JsonWriter& writer, simdjson::dom::element req
     const auto keyed = JsonDecoder(request, nullptr).keyed();
     const auto typeName = keyed.decodeText("runIntent");
     if (!entry::performIntent(typeName.utf8()))
-        throw corrupted({"runIntent"}, "Unknown intent \"" + typeName.utf8() + "\".");
+        throw corrupted({"runIntent"}, "Unknown intent \"" + std::string(typeName.utf8()) + "\".");
     writer.key("result").beginObject().endObject();
 }
 

@@ -2,20 +2,11 @@
 
 #include "platform/foundation/hasher.h"
 
+#include <cstdint>
+
 namespace tessary::model {
 
 using State = ClockActivityAttributes::ContentState;
-
-namespace {
-void hashOptionalDate(const std::optional<Date>& date, foundation::Hasher& hasher) {
-    if (date) {
-        hasher.combine(std::uint8_t{1});
-        date->hash(hasher);
-    } else {
-        hasher.combine(std::uint8_t{0});
-    }
-}
-} // namespace
 
 ClockActivityAttributes ClockActivityAttributes::decode(const foundation::JsonDecoder& decoder) {
     return {.noteName = decoder.keyed().decodeText("noteName")};
@@ -69,15 +60,14 @@ ui::Fields State::fields() const {
     return fields;
 }
 
+// One word per piece, as each piece hashes alone; an optional date is a presence mark and its word (0
+// when absent).
 void State::hash(foundation::Hasher& hasher) const {
-    foundation::hashRawValue(mode, hasher);
-    foundation::hashRawValue(runState, hasher);
-    startedAt.hash(hasher);
-    hashOptionalDate(endsAt, hasher);
-    hashOptionalDate(pausedAt, hasher);
-    title.hash(hasher);
-    detail.hash(hasher);
-    finishedText.hash(hasher);
+    hasher.combineWords(foundation::rawValueDigest(mode), foundation::rawValueDigest(runState),
+                        startedAt.hashWord(), std::uint64_t{endsAt.has_value()},
+                        endsAt ? endsAt->hashWord() : std::uint64_t{0}, std::uint64_t{pausedAt.has_value()},
+                        pausedAt ? pausedAt->hashWord() : std::uint64_t{0}, title.normalDigest(),
+                        detail.normalDigest(), finishedText.normalDigest());
 }
 
 } // namespace tessary::model

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/hasher.h"
 
+#include <cstdint>
+
 namespace tessary::model {
 
 using State = RecordingActivityAttributes::ContentState;
@@ -48,17 +50,13 @@ ui::Fields State::fields() const {
     return fields;
 }
 
+// One word per piece, as each piece hashes alone; the optional date is a presence mark and its word (0
+// when absent).
 void State::hash(foundation::Hasher& hasher) const {
-    foundation::hashRawValue(phase, hasher);
-    startedAt.hash(hasher);
-    if (clockStoppedAt) {
-        hasher.combine(std::uint8_t{1});
-        clockStoppedAt->hash(hasher);
-    } else {
-        hasher.combine(std::uint8_t{0});
-    }
-    statusText.hash(hasher);
-    stopTitle.hash(hasher);
+    hasher.combineWords(foundation::rawValueDigest(phase), startedAt.hashWord(),
+                        std::uint64_t{clockStoppedAt.has_value()},
+                        clockStoppedAt ? clockStoppedAt->hashWord() : std::uint64_t{0},
+                        statusText.normalDigest(), stopTitle.normalDigest());
 }
 
 } // namespace tessary::model

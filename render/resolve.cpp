@@ -64,7 +64,7 @@ private:
             [&](const auto& content) -> std::string {
                 using T = std::decay_t<decltype(content)>;
                 if constexpr (std::is_same_v<T, ui::TextNode::Verbatim>)
-                    return content.text;
+                    return std::string(content.text.utf8());
                 else if constexpr (std::is_same_v<T, ui::TextNode::Localized>)
                     return content.resolved;
                 else {

@@ -37,16 +37,14 @@ public:
     friend constexpr bool operator==(Date a, Date b) { return a.seconds_ == b.seconds_; }
     friend constexpr std::partial_ordering operator<=>(Date a, Date b) { return a.seconds_ <=> b.seconds_; }
 
-    // Feeds the date's 8 bytes, with -0.0 fed as 0.0 so that equal instants hash alike.
-    void hash(Hasher& hasher) const {
+    // The 8 bytes a hasher is fed: the seconds' bits, with -0.0 as 0.0 so that equal instants hash alike.
+    [[nodiscard]] std::uint64_t hashWord() const {
         const double value = seconds_ == 0.0 ? 0.0 : seconds_;
-        if (char* out = hasher.reserve(sizeof value)) {
-            std::memcpy(out, &value, sizeof value);
-            hasher.commit(sizeof value);
-        } else {
-            hasher.combine(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
-        }
+        std::uint64_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
     }
+    void hash(Hasher& hasher) const { hasher.combineWord(hashWord()); }
 
 private:
     double seconds_ = 0.0;

@@ -36,6 +36,10 @@ std::uint64_t Hasher::finalize() const {
     return XXH3_64bits_withSeed(buffer_.data(), length_, seed_);
 }
 
+std::uint64_t xxh3Digest(std::string_view bytes) {
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
 std::uint64_t Hasher::drawProcessSeed() {
     const std::lock_guard lock(seedMutex);
     if (!seedIsSet_.load(std::memory_order_relaxed)) {

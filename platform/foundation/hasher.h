@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,21 @@ public:
         else
             combineSlowly(std::string_view(reinterpret_cast<const char*>(&byte), 1));
     }
+    // Feeds whole 8-byte words in the machine's byte order. A record made of fixed-size pieces (text
+    // digests, dates, presence marks) feeds them in one call: written at once, with no piece straddling
+    // another, they are read back whole by the final pass, which is most of the cost for short records.
+    template <std::same_as<std::uint64_t>... Words> void combineWords(Words... words) {
+        constexpr std::size_t size = sizeof...(Words) * sizeof(std::uint64_t);
+        if (char* out = reserve(size)) {
+            std::size_t at = 0;
+            ((std::memcpy(out + at, &words, sizeof words), at += sizeof words), ...);
+            commit(size);
+        } else {
+            const std::array<std::uint64_t, sizeof...(Words)> all{words...};
+            combine(std::string_view(reinterpret_cast<const char*>(all.data()), size));
+        }
+    }
+    void combineWord(std::uint64_t word) { combineWords(word); }
     // The next `size` bytes to feed, written in place: room for them in the hasher's buffer, or null
     // when they do not fit (then feed them with `combine`). Only `commit` feeds what was written.
     [[nodiscard]] char* reserve(std::size_t size) {
@@ -77,6 +93,9 @@ private:
     State* state_ = nullptr; // owned
     std::array<char, 1024> buffer_;
 };
+
+// XXH3 (64 bits, unseeded) of `bytes` in one pass.
+[[nodiscard]] std::uint64_t xxh3Digest(std::string_view bytes);
 
 // The hash value of anything with a `hash(Hasher&)` member, from a fresh hasher.
 template <class T> [[nodiscard]] std::uint64_t hashValue(const T& value) {

@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utf8proc.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessary::foundation {
 namespace {
@@ -114,6 +119,45 @@ bool isKnownNFC(std::string_view utf8) {
         i += length;
     }
     return true;
+}
+
+bool isTriviallyNFC(std::string_view utf8) {
+    const char* in = utf8.data();
+    const std::size_t size = utf8.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        // Bytes above 0xCB survive a saturating subtraction of 0xCB.
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(0xCB));
+        __m128i seen = _mm_setzero_si128();
+        for (std::size_t at = 0; at + 16 <= size; at += 16)
+            seen = _mm_or_si128(
+                seen, _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)), limit));
+        // The last, partial block: the last 16 bytes, some of them seen already.
+        seen = _mm_or_si128(
+            seen, _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size - 16)), limit));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    if (size < 8) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            any |= static_cast<unsigned char>(static_cast<unsigned char>(in[i]) >= 0xCC);
+        return any == 0;
+    }
+    // For a byte b, (b & 0x7F) + 0x34 reaches bit 7 exactly when (b & 0x7F) >= 0x4C, and no carry
+    // crosses into the next byte; with b's own bit 7 that is b >= 0xCC.
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, bias = 0x3434343434343434ULL,
+                            high = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;
+    const auto step = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, in + at, 8);
+        seen |= word & ((word & low7) + bias);
+    };
+    for (std::size_t at = 0; at + 8 <= size; at += 8)
+        step(at);
+    step(size - 8); // the last, partial word, overlapping bytes already seen
+    return (seen & high) == 0;
 }
 
 } // namespace tessary::foundation

@@ -5,7 +5,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -40,52 +40,24 @@ template <RawTextEnum E> [[nodiscard]] constexpr std::optional<E> rawTextEnumFro
     return std::nullopt;
 }
 
-namespace detail {
-// Each raw text of E followed by the terminator a text's hash ends with, padded to 16 bytes, so that
-// hashing a value copies one fixed block. Raw texts are short ASCII, so each is its own NFC form.
-template <RawTextEnum E> struct HashedRawTexts {
-    static constexpr auto blocks = [] {
-        std::array<std::array<char, 16>, RawTextEnumTraits<E>::values.size()> out{};
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const std::string_view raw = RawTextEnumTraits<E>::values[i].second;
-            for (std::size_t k = 0; k < raw.size(); ++k)
-                out[i][k] = raw[k];
-            out[i][raw.size()] = '\xFF';
-        }
+// The normal-form digest of the value's raw text, as a text holding it has; worked out once per value.
+template <RawTextEnum E> [[nodiscard]] std::uint64_t rawValueDigest(E value) {
+    const auto& values = RawTextEnumTraits<E>::values;
+    static const auto digests = [] {
+        std::array<std::uint64_t, RawTextEnumTraits<E>::values.size()> out{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = UnicodeString::normalDigest(RawTextEnumTraits<E>::values[i].second);
         return out;
     }();
-    static constexpr bool shortAscii = [] {
-        for (const auto& [value, raw] : RawTextEnumTraits<E>::values) {
-            if (raw.size() > 15)
-                return false;
-            for (const char c : raw)
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    return false;
-        }
-        return true;
-    }();
-};
-} // namespace detail
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].first == value)
+            return digests[i];
+    return UnicodeString::normalDigest(rawValue(value));
+}
 
 // A value hashes exactly as its raw text does, as a text.
 template <RawTextEnum E> void hashRawValue(E value, Hasher& hasher) {
-    using Texts = detail::HashedRawTexts<E>;
-    if constexpr (Texts::shortAscii) {
-        const auto& values = RawTextEnumTraits<E>::values;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (values[i].first != value)
-                continue;
-            const std::size_t size = values[i].second.size() + 1;
-            if (char* out = hasher.reserve(Texts::blocks[i].size())) {
-                std::memcpy(out, Texts::blocks[i].data(), Texts::blocks[i].size());
-                hasher.commit(size);
-            } else {
-                hasher.combine(std::string_view(Texts::blocks[i].data(), size));
-            }
-            return;
-        }
-    }
-    UnicodeString::hashUTF8(rawValue(value), hasher);
+    hasher.combineWord(rawValueDigest(value));
 }
 
 } // namespace tessary::foundation

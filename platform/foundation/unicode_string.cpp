@@ -7,44 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utf8proc.h>
 #include <utility>
 #include <vector>
 
 namespace tessary::foundation {
 namespace {
-
-// Every byte below 0xCC: the text holds no code point at or above U+0300 (U+0300 is 0xCC 0x80), so
-// no combining mark and nothing that composes; it is its own NFC form.
-bool isTriviallyNFC(std::string_view utf8) {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
-    // For a byte b, (b & 0x7F) + 0x34 reaches bit 7 exactly when (b & 0x7F) >= 0x4C, and no carry
-    // crosses into the next byte; with b's own bit 7 that is b >= 0xCC.
-    constexpr std::uint64_t bias = 0x3434343434343434ULL;
-    const char* p = utf8.data();
-    const std::size_t size = utf8.size();
-    if (size < 8) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (static_cast<unsigned char>(p[i]) >= 0xCC)
-                return false;
-        return true;
-    }
-    const auto load = [](const char* at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        return word;
-    };
-    std::uint64_t seen = 0;
-    for (std::size_t at = 0; at + 8 <= size; at += 8) {
-        const std::uint64_t word = load(p + at);
-        seen |= word & ((word & low7) + bias);
-    }
-    // The last, partial word: the last 8 bytes, some of them seen already.
-    const std::uint64_t last = load(p + size - 8);
-    seen |= last & ((last & low7) + bias);
-    return (seen & high) == 0;
-}
 
 std::uint8_t combiningClass(utf8proc_int32_t codePoint) {
     return static_cast<std::uint8_t>(utf8proc_get_property(codePoint)->combining_class);
@@ -199,6 +168,63 @@ bool isNFC(std::string_view utf8) {
 
 } // namespace
 
+UnicodeString::UnicodeString(std::string_view utf8) {
+    const std::size_t size = utf8.size();
+    if (size <= inlineCapacity) {
+        if (size > 0)
+            std::memcpy(rep_, utf8.data(), size);
+        setInlineSize(size);
+        return;
+    }
+    void* memory = ::operator new(sizeof(Block) + size);
+    Block* block = new (memory) Block{.references = 1, .digest = 0, .size = size};
+    std::memcpy(block->bytes(), utf8.data(), size);
+    std::memcpy(rep_, &block, sizeof block);
+    rep_[inlineCapacity] = sharedTag;
+}
+
+void UnicodeString::release(Block* block) {
+    if (block->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    block->~Block();
+    ::operator delete(block);
+}
+
+bool operator==(const UnicodeString& a, const UnicodeString& b) {
+    const std::string_view x = a.utf8(), y = b.utf8();
+    if (x == y)
+        return true;
+    // Two long texts that know their digests and differ in them differ in their normal forms.
+    if (const auto* blockA = a.shared(), *blockB = b.shared(); blockA && blockB) {
+        const std::uint64_t digestA = blockA->digest.load(std::memory_order_relaxed);
+        const std::uint64_t digestB = blockB->digest.load(std::memory_order_relaxed);
+        if (digestA != 0 && digestB != 0 && digestA != digestB)
+            return false;
+    }
+    return UnicodeString::differentBytesEquivalent(x, y);
+}
+
+std::uint64_t UnicodeString::workOutNormalDigest() const {
+    const std::uint64_t digest = normalDigest(utf8());
+    // Threads that race here work out the same value.
+    if (Block* block = shared())
+        block->digest.store(digest, std::memory_order_relaxed);
+    return digest;
+}
+
+std::uint64_t UnicodeString::normalDigest(std::string_view utf8) {
+    std::uint64_t digest;
+    if (isNFC(utf8)) {
+        digest = xxh3Digest(utf8);
+    } else {
+        Scratch& buffers = scratch();
+        normalize(utf8, buffers.normalized);
+        digest = xxh3Digest(buffers.normalized);
+        buffers.releaseIfLarge();
+    }
+    return digest == 0 ? 1 : digest; // 0 marks a digest not yet known
+}
+
 std::string UnicodeString::nfc(std::string_view utf8) {
     if (isNFC(utf8))
         return std::string(utf8);
@@ -226,18 +252,6 @@ bool UnicodeString::differentBytesEquivalent(std::string_view a, std::string_vie
     }
     buffers.releaseIfLarge();
     return equal;
-}
-
-void UnicodeString::hashNormalized(std::string_view utf8, Hasher& hasher) {
-    if (isKnownNFC(utf8) || isTriviallyNFC(utf8)) {
-        hasher.combine(utf8);
-    } else {
-        Scratch& buffers = scratch();
-        normalize(utf8, buffers.normalized);
-        hasher.combine(buffers.normalized);
-        buffers.releaseIfLarge();
-    }
-    hasher.combine(std::uint8_t{0xFF});
 }
 
 } // namespace tessary::foundation

@@ -5,7 +5,7 @@
 namespace tessary::ui {
 
 View Text::verbatim(const foundation::UnicodeString& text) {
-    return View(Node{TextNode{TextNode::Verbatim{text.utf8()}}});
+    return View(Node{TextNode{TextNode::Verbatim{text}}});
 }
 
 View Text::localized(std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/unicode_string.h"
 #include "platform/ui/view.h"
 
 #include <string>
@@ -28,8 +29,11 @@ struct VStackNode {
 struct TextNode {
     // Text(verbatim:): shown as it stands, never looked up.
     struct Verbatim {
-        std::string text;
-        friend bool operator==(const Verbatim&, const Verbatim&) = default;
+        foundation::UnicodeString text; // shared with the record it came from, not copied
+        // The same bytes: a view shows the text as it stands.
+        friend bool operator==(const Verbatim& a, const Verbatim& b) {
+            return a.text.utf8() == b.text.utf8();
+        }
     };
     // Text from a localization key, with what the main bundle's default table gave for it.
     struct Localized {

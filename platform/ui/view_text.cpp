@@ -60,7 +60,7 @@ public:
     }
     std::string operator()(const TextNode& node) const { return std::visit(*this, node.content); }
     std::string operator()(const TextNode::Verbatim& text) const {
-        return "Text(verbatim: " + quotedText(text.text) + ")";
+        return "Text(verbatim: " + quotedText(text.text.utf8()) + ")";
     }
     std::string operator()(const TextNode::Localized& text) const {
         return "Text(localizationKey: " + quotedText(text.key) + ") " + quotedText(text.resolved);

@@ -125,7 +125,7 @@ TEST(StopButton, WhiteOnARedCapsuleWithFullPaddingsEvenWithoutATitle) {
                   (ui::ShapeNode{.kind = ui::ShapeNode::Kind::capsule,
                                  .style = ui::RoundedCornerStyle::continuous}));
         EXPECT_EQ(systemImageNames(button), std::vector<std::string>{"stop.fill"});
-        EXPECT_EQ(verbatimTexts(button), std::vector<std::string>{title.utf8()});
+        EXPECT_EQ(verbatimTexts(button), std::vector<std::string>{std::string(title.utf8())});
         const auto& stack = std::get<ui::HStackNode>(label.core->value);
         EXPECT_EQ(peel(stack.children.at(1)).names(), (std::vector<std::string_view>{"lineLimit", "font"}));
     }

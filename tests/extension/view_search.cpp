@@ -43,7 +43,7 @@ std::vector<std::string> verbatimTexts(const ui::View& view) {
     std::vector<std::string> texts;
     for (const auto* text : nodesOf<ui::TextNode>(view))
         if (const auto* verbatim = std::get_if<ui::TextNode::Verbatim>(&text->content))
-            texts.push_back(verbatim->text);
+            texts.emplace_back(verbatim->text.utf8());
     return texts;
 }
 

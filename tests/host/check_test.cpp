@@ -6,7 +6,9 @@
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/unicode_string.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace tessary::host {
 namespace {
@@ -82,14 +86,19 @@ TEST(CheckActivityFile, ReencodesBothHalvesAndHashesTheContentState) {
     EXPECT_EQ(report.attributes, R"({"noteName":"Lecture notes 12/3","noteID":"N1"})");
     EXPECT_EQ(report.contentState,
               R"({"phase":"recording","startedAt":787654321,"statusText":"Recording","stopTitle":"Stop"})");
-    // The state's hash with the process seed, worked out here field by field in the order a recording
-    // state feeds them: phase, start, the marker of the absent stop time, status text, stop title.
+    // The state's hash with the process seed, worked out here word by word in the order a recording
+    // state feeds them: the phase's text digest, the start's bits, the absent stop time's mark and 0,
+    // the status text's and stop title's digests (XXH3 of their NFC forms).
+    const auto digestOf = [](std::string_view nfc) {
+        return XXH3_64bits(nfc.data(), nfc.size());
+    };
+    const double startedAt = 787654321;
+    std::uint64_t startedAtBits;
+    std::memcpy(&startedAtBits, &startedAt, sizeof startedAtBits);
+    const std::array<std::uint64_t, 6> words{digestOf("recording"), startedAtBits,   0, 0,
+                                             digestOf("Recording"), digestOf("Stop")};
     foundation::Hasher hasher(7);
-    foundation::UnicodeString::hashUTF8("recording", hasher);
-    foundation::Date(787654321).hash(hasher);
-    hasher.combine(std::uint8_t{0});
-    foundation::UnicodeString("Recording").hash(hasher);
-    foundation::UnicodeString("Stop").hash(hasher);
+    hasher.combine(std::string_view(reinterpret_cast<const char*>(words.data()), sizeof words));
     char expected[17];
     std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(hasher.finalize()));
     EXPECT_EQ(report.hash, expected);

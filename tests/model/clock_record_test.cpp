@@ -2,7 +2,11 @@
 #include "model/clock_activity_attributes.h"
 #include "platform/foundation/hasher.h"
 
+#include <array>
+#include <cstring>
 #include <gtest/gtest.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace tessary::model {
 namespace {
@@ -12,6 +16,17 @@ using Kind = foundation::DecodingError::Kind;
 using State = ClockActivityAttributes::ContentState;
 using Mode = State::Mode;
 using RunState = State::RunState;
+
+// XXH3 of bytes already in NFC, and a double's bits: what a state's hash is made from, worked out here
+// without the code under test.
+std::uint64_t digestOf(std::string_view nfc) {
+    return XXH3_64bits(nfc.data(), nfc.size());
+}
+std::uint64_t bitsOf(double seconds) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    return bits;
+}
 
 const State timer{.mode = Mode::timer,
                   .runState = RunState::running,
@@ -179,6 +194,7 @@ TEST_P(ClockEquality, EqualStatesHashAlike) {
     } else {
         EXPECT_NE(foundation::hashValue(c.a), foundation::hashValue(c.b));
     }
+    EXPECT_EQ(c.a == c.b, c.equal) << "once the texts know their digests";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,26 +213,35 @@ INSTANTIATE_TEST_SUITE_P(
                  }),
                  false},
         PairCase{"CanonicallyEquivalentTitle", with([](State& s) { s.title = "Th\xC3\xA9"; }),
-                 with([](State& s) { s.title = "The\xCC\x81"; }), true}),
+                 with([](State& s) { s.title = "The\xCC\x81"; }), true},
+        PairCase{"CanonicallyEquivalentLongDetail",
+                 with([](State& s) { s.detail = "Th\xC3\xA9 vert, cinq minutes"; }),
+                 with([](State& s) { s.detail = "The\xCC\x81 vert, cinq minutes"; }), true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(ClockHash, FeedsFieldsInOrderWithOptionalMarkers) {
+// The words a state feeds: each text's XXH3 digest of its NFC form, each date's bits, and for each
+// optional date a presence mark and its bits (0 when absent).
+TEST(ClockHash, FeedsOneWordPerPieceWithPresenceMarks) {
     const State state = with([](State& s) {
         s.mode = Mode::stopwatch;
         s.runState = RunState::paused;
         s.pausedAt = Date(787654400);
+        s.title = "Caf\xC3\xA9 au lait, then the Se\xCC\x81"
+                  "ance";
     });
-    foundation::Hasher expected(5);
-    foundation::UnicodeString::hashUTF8("stopwatch", expected);
-    foundation::UnicodeString::hashUTF8("paused", expected);
-    state.startedAt.hash(expected);
-    expected.combine(std::uint8_t{0});
-    expected.combine(std::uint8_t{1});
-    state.pausedAt->hash(expected);
-    for (const UnicodeString* text : {&state.title, &state.detail, &state.finishedText})
-        text->hash(expected);
-
-    foundation::Hasher actual(5);
+    const std::array<std::uint64_t, 10> words{digestOf("stopwatch"),
+                                              digestOf("paused"),
+                                              bitsOf(787654321.0),
+                                              0,
+                                              0,
+                                              1,
+                                              bitsOf(787654400.0),
+                                              digestOf("Caf\xC3\xA9 au lait, then the S\xC3\xA9"
+                                                       "ance"),
+                                              digestOf("Green tea, 5 minutes"),
+                                              digestOf("Tea is ready")};
+    foundation::Hasher expected(5), actual(5);
+    expected.combine(std::string_view(reinterpret_cast<const char*>(words.data()), sizeof words));
     state.hash(actual);
     EXPECT_EQ(actual.finalize(), expected.finalize());
 }

@@ -2,8 +2,12 @@
 #include "model/recording_activity_attributes.h"
 #include "platform/foundation/hasher.h"
 
+#include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace tessary::model {
 namespace {
@@ -151,6 +155,7 @@ TEST_P(RecordingEquality, EqualStatesHashAlike) {
         EXPECT_EQ(foundation::hashValue(c.a), foundation::hashValue(c.b));
     else
         EXPECT_NE(foundation::hashValue(c.a), foundation::hashValue(c.b));
+    EXPECT_EQ(c.a == c.b, c.equal) << "once the texts know their digests";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"StartedAt", recording, with([](State& s) { s.startedAt = Date(787654321.5); }), false},
         PairCase{"PrecomposedAndCombiningAccent", with([](State& s) { s.statusText = "Enregistr\xC3\xA9"; }),
                  with([](State& s) { s.statusText = "Enregistre\xCC\x81"; }), true},
+        PairCase{"PrecomposedAndCombiningAccentInALongText", with([](State& s) {
+                     s.statusText = "Enregistrement de la s\xC3\xA9"
+                                    "ance";
+                 }),
+                 with([](State& s) {
+                     s.statusText = "Enregistrement de la se\xCC\x81"
+                                    "ance";
+                 }),
+                 true},
         PairCase{"TextsSwapped", with([](State& s) {
                      s.statusText = "Stop";
                      s.stopTitle = "Recording";
@@ -182,24 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
                  recording, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(RecordingHash, FeedsFieldsInOrderWithOptionalMarkers) {
-    for (const std::optional<Date> clockStoppedAt :
+// The words a state feeds: each text's XXH3 digest of its NFC form, the date's bits, and for
+// clockStoppedAt a presence mark and its bits (0 when absent), worked out here without the code under test.
+TEST(RecordingHash, FeedsOneWordPerPieceWithAPresenceMark) {
+    const auto digestOf = [](std::string_view nfc) {
+        return XXH3_64bits(nfc.data(), nfc.size());
+    };
+    const auto bitsOf = [](double seconds) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        return bits;
+    };
+    for (const std::optional<Date>& clockStoppedAt :
          {std::optional<Date>(), std::optional(Date(787654999.5))}) {
-        SCOPED_TRACE(clockStoppedAt ? "stop time present" : "stop time absent");
         State state = recording;
         state.clockStoppedAt = clockStoppedAt;
-        foundation::Hasher expected(11);
-        foundation::UnicodeString::hashUTF8("recording", expected);
-        state.startedAt.hash(expected);
-        expected.combine(static_cast<std::uint8_t>(clockStoppedAt ? 1 : 0));
-        if (clockStoppedAt)
-            clockStoppedAt->hash(expected);
-        state.statusText.hash(expected);
-        state.stopTitle.hash(expected);
-
-        foundation::Hasher actual(11);
+        const std::array<std::uint64_t, 6> words{
+            digestOf("recording"),      bitsOf(787654321.0),
+            clockStoppedAt.has_value(), clockStoppedAt ? bitsOf(787654999.5) : 0,
+            digestOf("Recording"),      digestOf("Stop")};
+        foundation::Hasher expected(11), actual(11);
+        expected.combine(std::string_view(reinterpret_cast<const char*>(words.data()), sizeof words));
         state.hash(actual);
-        EXPECT_EQ(actual.finalize(), expected.finalize());
+        EXPECT_EQ(actual.finalize(), expected.finalize())
+            << "clockStoppedAt present: " << clockStoppedAt.has_value();
     }
 }
 

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <utf8proc.h>
 #include <vector>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace tessary::foundation {
 namespace {
@@ -51,6 +54,8 @@ TEST_P(TextEquivalence, EqualityAndHashAgree) {
     } else {
         EXPECT_NE(hashOf(a), hashOf(b));
     }
+    EXPECT_EQ(a == b, c.equal) << "once both know their digests";
+    EXPECT_EQ(UnicodeString(c.a) == b, c.equal) << "one knowing its digest";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,16 +77,55 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"EmptyTexts", "", "", true},
         EquivalenceCase{"LastByteBelowU0300", utf8({0x2FF}), utf8({0x2FE}), false},
         EquivalenceCase{"InvalidUtf8ComparedByBytes", "\xff\xfe", "\xff\xfe", true},
-        EquivalenceCase{"InvalidUtf8Differs", "\xff\xcc", "\xfe\xcc", false}),
+        EquivalenceCase{"InvalidUtf8Differs", "\xff\xcc", "\xfe\xcc", false},
+        // 16 bytes and more are checked a block at a time; over 22 bytes a text keeps its digest.
+        EquivalenceCase{"DecomposedAccentIn16Bytes", "Le caf" + utf8({U'é'}) + " noir fort",
+                        "Le cafe" + utf8({0x301}) + " noir fort", true},
+        EquivalenceCase{"DecomposedAccentInALongText",
+                        "Chapter 3: the caf" + utf8({U'é'}) + " scene, revised",
+                        "Chapter 3: the cafe" + utf8({0x301}) + " scene, revised", true},
+        EquivalenceCase{"AccentLastInALongText", "A long title that ends in caf" + utf8({U'é'}),
+                        "A long title that ends in cafe" + utf8({0x301}), true},
+        EquivalenceCase{"LongTextsDifferingInTheLastByte", std::string(40, 'a') + "b",
+                        std::string(40, 'a') + "c", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(TextHash, IsFedTheNfcFormAndATerminator) {
-    Hasher expected(42);
-    expected.combine(utf8({U'é'}));
-    expected.combine(std::uint8_t{0xFF});
-    Hasher actual(42);
-    UnicodeString(utf8({U'e', 0x301})).hash(actual);
-    EXPECT_EQ(actual.finalize(), expected.finalize());
+// A text feeds one word: XXH3 of its NFC form, short or long, worked out here without the code under test.
+TEST(TextHash, IsFedTheDigestOfItsNfcForm) {
+    for (const std::string& tail : {std::string(), std::string(30, 'x')}) {
+        const std::string nfc = utf8({U'é'}) + tail;
+        const std::uint64_t digest = XXH3_64bits(nfc.data(), nfc.size());
+        Hasher expected(42);
+        expected.combine(std::string_view(reinterpret_cast<const char*>(&digest), sizeof digest));
+        const UnicodeString text(utf8({U'e', 0x301}) + tail);
+        for (int time = 0; time < 2; ++time) { // the second time from the digest it keeps
+            Hasher actual(42);
+            text.hash(actual);
+            EXPECT_EQ(actual.finalize(), expected.finalize()) << tail.size() << " more bytes, time " << time;
+        }
+    }
+}
+
+// Copies share a long text's bytes; each copy, assignment and move leaves every holder with its text.
+TEST(TextValue, CopiesAssignmentsAndMovesKeepTheirTexts) {
+    for (const std::size_t length : {0, 1, 22, 23, 4096}) {
+        const std::string bytes(length, 'q');
+        std::optional<UnicodeString> original(std::in_place, bytes);
+        UnicodeString copy = *original;
+        UnicodeString assigned = "other";
+        assigned = copy;
+        const UnicodeString& same = assigned;
+        assigned = same;
+        original.reset();
+        EXPECT_EQ(copy.utf8(), bytes);
+        EXPECT_EQ(assigned.utf8(), bytes);
+        UnicodeString moved = std::move(copy);
+        EXPECT_EQ(moved.utf8(), bytes);
+        UnicodeString target(std::string(30, 'z'));
+        target = std::move(moved);
+        EXPECT_EQ(target.utf8(), bytes);
+        EXPECT_EQ(assigned.utf8(), bytes);
+    }
 }
 
 TEST(TextHash, BoundariesBetweenTextsCount) {
