@@ -22,16 +22,15 @@ ui::Fields ClockActivityAttributes::fields() const {
 
 State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
-    State state;
-    state.mode = container.decodeRawValue<Mode>("mode");
-    state.runState = container.decodeRawValue<RunState>("runState");
-    state.startedAt = container.decodeDate("startedAt");
-    state.endsAt = container.decodeDateIfPresent("endsAt");
-    state.pausedAt = container.decodeDateIfPresent("pausedAt");
-    state.title = container.decodeText("title");
-    state.detail = container.decodeText("detail");
-    state.finishedText = container.decodeText("finishedText");
-    return state;
+    // Each member made in place, in order (the first failing key is the one reported).
+    return {.mode = container.decodeRawValue<Mode>("mode"),
+            .runState = container.decodeRawValue<RunState>("runState"),
+            .startedAt = container.decodeDate("startedAt"),
+            .endsAt = container.decodeDateIfPresent("endsAt"),
+            .pausedAt = container.decodeDateIfPresent("pausedAt"),
+            .title = container.decodeText("title"),
+            .detail = container.decodeText("detail"),
+            .finishedText = container.decodeText("finishedText")};
 }
 
 void State::encode(foundation::JsonWriter& writer) const {

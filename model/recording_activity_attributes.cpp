@@ -25,13 +25,12 @@ ui::Fields RecordingActivityAttributes::fields() const {
 
 State State::decode(const foundation::JsonDecoder& decoder) {
     const auto container = decoder.keyed(ContentState::codingKeys);
-    State state;
-    state.phase = container.decodeRawValue<Phase>("phase");
-    state.startedAt = container.decodeDate("startedAt");
-    state.clockStoppedAt = container.decodeDateIfPresent("clockStoppedAt");
-    state.statusText = container.decodeText("statusText");
-    state.stopTitle = container.decodeText("stopTitle");
-    return state;
+    // Each member made in place, in order (the first failing key is the one reported).
+    return {.phase = container.decodeRawValue<Phase>("phase"),
+            .startedAt = container.decodeDate("startedAt"),
+            .clockStoppedAt = container.decodeDateIfPresent("clockStoppedAt"),
+            .statusText = container.decodeText("statusText"),
+            .stopTitle = container.decodeText("stopTitle")};
 }
 
 void State::encode(foundation::JsonWriter& writer) const {
