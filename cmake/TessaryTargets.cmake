@@ -3,13 +3,13 @@
 add_library(tessary_options INTERFACE)
 target_compile_options(tessary_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                   -Wno-missing-field-initializers)
-# g++ 12 at -O3 (Release) raises two known false warnings from inside the standard library: that its
-# own string concatenation ("(" + std::string) may overlap itself (GCC bugs 105329, 105651), and that
-# a std::variant or std::optional moved or destroyed on a path it cannot take may be uninitialized
-# (pushing an empty alternative such as EndGroup{} into a DrawList). The second stays on at -O2
-# (RelWithDebInfo, the development build), where it raises no false ones.
+# g++ 12 when optimizing raises two known false warnings from inside the standard library: that its own
+# string concatenation ("(" + std::string) may overlap itself (GCC bugs 105329, 105651), and that a
+# std::variant or std::optional moved or destroyed on a path it cannot take may be uninitialized
+# (pushing an empty alternative such as EndGroup{} into a DrawList at -O3; a field value that may hold
+# nested fields, moved into a vector of fields, at -O2). Debug builds keep the second on.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(tessary_options INTERFACE -Wno-restrict $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
+    target_compile_options(tessary_options INTERFACE -Wno-restrict $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endif()
 # Warnings stop the build only where asked: the project's CI and development scripts turn this on; a
 # user building a release with another compiler than ours is not stopped by a warning it raises.
