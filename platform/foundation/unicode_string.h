@@ -65,9 +65,6 @@ public:
 
     // Same bytes, or else the same normal form.
     friend bool operator==(const UnicodeString& a, const UnicodeString& b);
-    [[nodiscard]] static bool canonicallyEquivalent(std::string_view a, std::string_view b) {
-        return a == b || differentBytesEquivalent(a, b);
-    }
 
     // XXH3 (unseeded) of the NFC form: equal for canonically equivalent texts. A text longer than 22
     // bytes works it out once and keeps it.
@@ -83,10 +80,6 @@ public:
     // Feeds the hasher the 8 bytes of normalDigest(), in the machine's byte order: fixed-size pieces, so
     // that neither "ab","c" against "a","bc" nor embedded U+0000 can collide.
     void hash(Hasher& hasher) const { hashNormalDigest(normalDigest(), hasher); }
-    // Feeds `utf8` exactly as a text holding it is fed.
-    static void hashUTF8(std::string_view utf8, Hasher& hasher) {
-        hashNormalDigest(normalDigest(utf8), hasher);
-    }
     // Feeds a digest as a text with that normalDigest feeds it.
     static void hashNormalDigest(std::uint64_t digest, Hasher& hasher) { hasher.combineWord(digest); }
 
