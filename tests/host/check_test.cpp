@@ -5,6 +5,7 @@
 #include "platform/foundation/hasher.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/unicode_string.h"
+#include "tests/host/tool_run.h"
 
 #include <array>
 #include <cstdio>
@@ -268,15 +269,10 @@ TEST(CheckActivityFile, AsksForPresentationWarningsOnlyWithBothHalves) {
 
 // The lock screen and the expanded island laid out by the renderer on the display the options give.
 TEST(CheckCommand, WarnsAboutPresentationsTallerThanThePlatformAllows) {
-    const std::string command =
-        "'" TESSARY_EXECUTABLE "' check --seed 1 --device 430 --text-size accessibility5 '" TESSARY_SOURCE_DIR
-        "/examples/recording-long-texts.json' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0);
+    const auto run = testing_support::runTool(
+        "check --seed 1 --device 430 --text-size accessibility5 examples/recording-long-texts.json");
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.out;
     EXPECT_NE(out.find("lockScreen on the 430-pt phone needs "), std::string::npos) << out;
     EXPECT_NE(out.find("expanded on the 430-pt phone needs "), std::string::npos) << out;
 }

@@ -1,23 +1,19 @@
 // The command line as a user meets it: the executable run in a scratch folder, with its standard
 // output, standard error and exit status.
-#include <cstdio>
+#include "tests/host/tool_run.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = tessary::testing_support::ToolRun;
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -48,18 +44,7 @@ protected:
 
     // Runs `tessary-live-activity ARGUMENTS` (shell words) in the scratch folder.
     [[nodiscard]] Outcome run(const std::string& arguments) const {
-        const fs::path err = folder_ / "stderr.txt";
-        const std::string command = "cd '" + folder_.string() + "' && '" TESSARY_EXECUTABLE "' " + arguments
-                                    + " 2>'" + err.string() + "' </dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        Outcome result;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = readFile(err);
-        return result;
+        return tessary::testing_support::runTool(arguments, folder_);
     }
 
     fs::path folder_;

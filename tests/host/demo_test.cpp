@@ -4,9 +4,9 @@
 #include "host/gallery_page.h"
 #include "platform/foundation/decoding_error.h"
 #include "platform/foundation/json_document.h"
+#include "tests/host/tool_run.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace tessary::host {
 namespace {
@@ -199,23 +198,9 @@ TEST(GalleryPage, EveryStyleSheetAndScriptStaysInItsElement) {
     EXPECT_EQ(elements, scripts);
 }
 
-// Runs `tessary-live-activity ARGS` from the source folder; its standard output and exit status.
-struct Run {
-    std::string out;
-    int status = -1;
-};
-
-Run run(const std::string& arguments) {
-    const std::string command =
-        "cd '" TESSARY_SOURCE_DIR "' && '" TESSARY_EXECUTABLE "' " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Run result;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// Runs `tessary-live-activity ARGS` from the source folder.
+testing_support::ToolRun run(const std::string& arguments) {
+    return testing_support::runTool(arguments);
 }
 
 std::string readFile(const fs::path& path) {

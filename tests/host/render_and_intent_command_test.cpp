@@ -1,36 +1,23 @@
 // `render` and `intent` as a user runs them: the stale flag from the file and from --stale, and the
 // exit status of a usage error.
-#include <cstdio>
+#include "tests/host/tool_run.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using Outcome = tessary::testing_support::ToolRun;
 
-// Runs `tessary-live-activity ARGUMENTS` (shell words) from the source folder; standard error is
-// dropped, standard input is empty.
+// Runs `tessary-live-activity ARGUMENTS` from the source folder.
 Outcome run(const std::string& arguments) {
-    const std::string command =
-        "cd '" TESSARY_SOURCE_DIR "' && '" TESSARY_EXECUTABLE "' " + arguments + " 2>/dev/null </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Outcome result;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return tessary::testing_support::runTool(arguments);
 }
 
 // A running timer that ends five minutes after its start, with the file's own stale flag.

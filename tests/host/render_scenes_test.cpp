@@ -1,13 +1,13 @@
 // `render` on the display asked for: its options, several activities at once, other devices' pictures,
 // and warnings for presentations taller than the platform allows.
-#include <cstdio>
+#include "tests/host/tool_run.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessary::host {
@@ -15,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
+using Result = testing_support::ToolRun;
 
 class RenderScenes : public testing::Test {
 protected:
@@ -32,21 +28,7 @@ protected:
 
     // Runs `tessary-live-activity render ARGS` from the source folder.
     [[nodiscard]] Result render(const std::string& arguments) const {
-        const fs::path err = folder_ / "stderr";
-        const std::string command = "cd '" TESSARY_SOURCE_DIR "' && '" TESSARY_EXECUTABLE "' render "
-                                    + arguments + " 2>'" + err.string() + "'";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        Result result;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream file(err);
-        std::ostringstream text;
-        text << file.rdbuf();
-        result.err = text.str();
-        return result;
+        return testing_support::runTool("render " + arguments);
     }
 
     // An example with members added at its top level.
