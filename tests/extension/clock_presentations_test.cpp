@@ -5,6 +5,7 @@
 #include "components/palette.h"
 #include "components/system_clock.h"
 #include "contexts.h"
+#include "place_checks.h"
 #include "view_search.h"
 
 #include <gtest/gtest.h>
@@ -264,15 +265,6 @@ TEST(ClockPresentations, ReadoutIsStyledByEachPlace) {
     EXPECT_EQ(compact.first<modifier::Frame>(), (ui::View::FrameArguments{.maxWidth = 54}));
 }
 
-// A text's font, colour and line limit where it is shown.
-struct TextPlace {
-    Presentation presentation;
-    std::string_view text;
-    ui::Font font;
-    Color color;
-    int lines;
-};
-
 TEST(ClockPresentations, TextsAreStyledByEachPlace) {
     const Color secondary = components::secondaryTextColor();
     const ui::Font semibold = ui::Font::subheadline.withWeight(ui::Font::Weight::semibold);
@@ -283,22 +275,8 @@ TEST(ClockPresentations, TextsAreStyledByEachPlace) {
         {Presentation::expandedBottom, "Green tea, 5 minutes", ui::Font::caption, secondary, 1},
     };
     const Views views = clockPresentations(clockContext({}));
-    for (const auto& place : places) {
-        SCOPED_TRACE(std::string(activity::presentationName(place.presentation)) + ": "
-                     + std::string(place.text));
-        const Peeled text = styledText(presentation(views, place.presentation), place.text);
-        EXPECT_EQ(text.first<modifier::FontModifier>().font, place.font);
-        EXPECT_EQ(text.first<modifier::ForegroundStyle>().color, place.color);
-        EXPECT_EQ(text.first<modifier::LineLimit>().lines, place.lines);
-    }
+    expectTextStyles(views, places);
 }
-
-// The paddings set around a place, outermost first, and the spacing of its stacks in visiting order.
-struct SpacingPlace {
-    Presentation presentation;
-    std::vector<modifier::Padding> paddings;
-    std::vector<double> spacings;
-};
 
 TEST(ClockPresentations, PlacesKeepTheirPaddingAndSpacing) {
     using ui::EdgeSet;
@@ -309,16 +287,7 @@ TEST(ClockPresentations, PlacesKeepTheirPaddingAndSpacing) {
         {Presentation::expandedBottom, {{EdgeSet::top, 4}}, {3}},
     };
     const Views views = clockPresentations(clockContext({.endsAt = at(600)}));
-    for (const auto& place : places) {
-        SCOPED_TRACE(activity::presentationName(place.presentation));
-        // The lock screen's own view, inside the activity's tints.
-        const ui::View view =
-            place.presentation == Presentation::lockScreen
-                ? bodyOf<clock::ClockLockScreenView>(presentation(views, place.presentation))
-                : presentation(views, place.presentation);
-        EXPECT_EQ(peel(view).all<modifier::Padding>(), place.paddings);
-        EXPECT_EQ(stackSpacings(view), place.spacings);
-    }
+    expectPaddingAndSpacing<clock::ClockLockScreenView>(views, places);
 }
 
 TEST(ClockPresentations, ExpandedBottomShowsTitleAndDetailWhateverTheState) {

@@ -2,6 +2,7 @@
 #include "components/palette.h"
 #include "components/system_clock.h"
 #include "contexts.h"
+#include "place_checks.h"
 #include "recording/elapsed_time.h"
 #include "recording/phase_glyph.h"
 #include "recording/recording_live_activity.h"
@@ -192,15 +193,6 @@ TEST(RecordingPresentations, ElapsedTimeIsStyledByEachPlace) {
     }
 }
 
-// A text's font, colour and line limit where it is shown.
-struct TextPlace {
-    Presentation presentation;
-    std::string_view text;
-    ui::Font font;
-    Color color;
-    int lines;
-};
-
 TEST(RecordingPresentations, TextsAreStyledByEachPlace) {
     const Color secondary = components::secondaryTextColor();
     const ui::Font semibold = ui::Font::subheadline.withWeight(ui::Font::Weight::semibold);
@@ -213,22 +205,8 @@ TEST(RecordingPresentations, TextsAreStyledByEachPlace) {
         {Presentation::expandedBottom, status, ui::Font::caption, secondary, 2},
     };
     const Views views = recordingPresentations(recordingContext(Phase::recording));
-    for (const auto& place : places) {
-        SCOPED_TRACE(std::string(activity::presentationName(place.presentation)) + ": "
-                     + std::string(place.text));
-        const Peeled text = styledText(presentation(views, place.presentation), place.text);
-        EXPECT_EQ(text.first<modifier::FontModifier>().font, place.font);
-        EXPECT_EQ(text.first<modifier::ForegroundStyle>().color, place.color);
-        EXPECT_EQ(text.first<modifier::LineLimit>().lines, place.lines);
-    }
+    expectTextStyles(views, places);
 }
-
-// The paddings set around a place, outermost first, and the spacing of its stacks in visiting order.
-struct SpacingPlace {
-    Presentation presentation;
-    std::vector<modifier::Padding> paddings;
-    std::vector<double> spacings;
-};
 
 TEST(RecordingPresentations, PlacesKeepTheirPaddingAndSpacing) {
     using ui::EdgeSet;
@@ -240,16 +218,7 @@ TEST(RecordingPresentations, PlacesKeepTheirPaddingAndSpacing) {
         {Presentation::expandedBottom, {{EdgeSet::top, 4}}, {10, 3, 5, 5}},
     };
     const Views views = recordingPresentations(recordingContext(Phase::recording));
-    for (const auto& place : places) {
-        SCOPED_TRACE(activity::presentationName(place.presentation));
-        // The lock screen's own view, inside the activity's tints.
-        const ui::View view =
-            place.presentation == Presentation::lockScreen
-                ? bodyOf<recording::RecordingLockScreenView>(presentation(views, place.presentation))
-                : presentation(views, place.presentation);
-        EXPECT_EQ(peel(view).all<modifier::Padding>(), place.paddings);
-        EXPECT_EQ(stackSpacings(view), place.spacings);
-    }
+    expectPaddingAndSpacing<recording::RecordingLockScreenView>(views, places);
 }
 
 struct ElapsedRow {
