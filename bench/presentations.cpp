@@ -49,12 +49,10 @@ template <class A> void decodeContentState(benchmark::State& state, std::string_
     }
 }
 
-// The lock screen and the six Dynamic Island views, each builder called once, from the configuration
-// that the bundle keeps.
+// The lock screen and the six Dynamic Island views of `context`, each builder called once, from the
+// configuration that the bundle keeps.
 template <class Widget, class A>
-void buildPresentations(benchmark::State& state, std::string_view attributesJson,
-                        std::string_view stateJson) {
-    const auto context = decodedContext<A>(attributesJson, stateJson);
+void buildEveryView(benchmark::State& state, const activity::ActivityViewContext<A>& context) {
     const auto configuration = Widget().body();
     AllocationCounter allocations(state);
     for (auto _ : state) {
@@ -70,6 +68,12 @@ void buildPresentations(benchmark::State& state, std::string_view attributesJson
         benchmark::DoNotOptimize(compactTrailing);
         benchmark::DoNotOptimize(minimal);
     }
+}
+
+template <class Widget, class A>
+void buildPresentations(benchmark::State& state, std::string_view attributesJson,
+                        std::string_view stateJson) {
+    buildEveryView<Widget>(state, decodedContext<A>(attributesJson, stateJson));
 }
 
 void BM_Recording_DecodeContentState(benchmark::State& state) {
@@ -99,21 +103,7 @@ std::string longText(std::int64_t bytes) {
 
 template <class Widget, class A>
 void buildWithLongTexts(benchmark::State& state, activity::ActivityViewContext<A> context) {
-    const auto configuration = Widget().body();
-    AllocationCounter allocations(state);
-    for (auto _ : state) {
-        auto lockScreen = configuration.content(context);
-        const auto island = configuration.dynamicIsland(context);
-        auto regions = island.expanded();
-        auto compactLeading = island.compactLeading();
-        auto compactTrailing = island.compactTrailing();
-        auto minimal = island.minimal();
-        benchmark::DoNotOptimize(lockScreen);
-        benchmark::DoNotOptimize(regions);
-        benchmark::DoNotOptimize(compactLeading);
-        benchmark::DoNotOptimize(compactTrailing);
-        benchmark::DoNotOptimize(minimal);
-    }
+    buildEveryView<Widget>(state, context);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
