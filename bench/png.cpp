@@ -13,11 +13,11 @@
 // The librsvg baselines are built where librsvg's development files are installed (a benchmark-only
 // dependency); elsewhere they report an error and the rest runs.
 #include "recording/recording_live_activity.h"
-#include "render/blur.h"
-#include "render/png_encoder.h"
-#include "render/png_writer.h"
-#include "render/presentation.h"
-#include "render/svg_writer.h"
+#include "render/draw/presentation.h"
+#include "render/png/blur.h"
+#include "render/png/png_encoder.h"
+#include "render/png/png_writer.h"
+#include "render/svg/svg_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -54,17 +54,17 @@ recording::RecordingContext recordingContext() {
 }
 
 // The four pictures a phone shows of the recording.
-std::vector<render::Picture> fourPictures() {
+std::vector<render::draw::Picture> fourPictures() {
     const auto configuration = recording::RecordingLiveActivity().body();
     const auto context = recordingContext();
     const auto island = configuration.dynamicIsland(context);
     const auto expanded = island.expanded();
     return {
-        render::lockScreenPicture(configuration.content(context), moment),
-        render::expandedIslandPicture({expanded[0].content, expanded[1].content, expanded[2].content},
-                                      moment),
-        render::compactIslandPicture(island.compactLeading(), island.compactTrailing(), moment),
-        render::minimalIslandPicture(island.minimal(), moment),
+        render::draw::lockScreenPicture(configuration.content(context), moment),
+        render::draw::expandedIslandPicture({expanded[0].content, expanded[1].content, expanded[2].content},
+                                            moment),
+        render::draw::compactIslandPicture(island.compactLeading(), island.compactTrailing(), moment),
+        render::draw::minimalIslandPicture(island.minimal(), moment),
     };
 }
 
@@ -132,8 +132,8 @@ void BM_FurtherPictures_Tessary(benchmark::State& state) {
     (void)fourPictures();
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const render::Picture& picture : fourPictures())
-            bytes += render::writePng(picture, 3).size();
+        for (const render::draw::Picture& picture : fourPictures())
+            bytes += render::png::writePng(picture, 3).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * 4);
@@ -147,10 +147,10 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 // The same four pictures from their SVG documents: librsvg draws them onto cairo, cairo writes the PNG.
 void BM_FurtherPictures_Librsvg(benchmark::State& state) {
 #ifdef TESSARY_BENCH_LIBRSVG
-    std::vector<std::pair<std::string, render::Size>> documents;
-    for (const render::Picture& picture : fourPictures())
-        documents.emplace_back(render::writeSvg(picture), picture.size);
-    const auto draw = [](const std::string& svg, render::Size size) {
+    std::vector<std::pair<std::string, render::geometry::Size>> documents;
+    for (const render::draw::Picture& picture : fourPictures())
+        documents.emplace_back(render::svg::writeSvg(picture), picture.size);
+    const auto draw = [](const std::string& svg, render::geometry::Size size) {
         GError* error = nullptr;
         RsvgHandle* handle =
             rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
@@ -187,15 +187,15 @@ void BM_FurtherPictures_Librsvg(benchmark::State& state) {
 }
 
 // The lock screen's pixels at 3×: 1080 pixels wide.
-render::RasterImage lockScreenImage() {
-    return render::rasterize(fourPictures().front(), 3);
+render::png::RasterImage lockScreenImage() {
+    return render::png::rasterize(fourPictures().front(), 3);
 }
 
 void BM_PngWrite_Tessary(benchmark::State& state) {
-    render::RasterImage image = lockScreenImage();
+    render::png::RasterImage image = lockScreenImage();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = render::encodePng(image.block()).size();
+        bytes = render::png::encodePng(image.block()).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
@@ -203,7 +203,7 @@ void BM_PngWrite_Tessary(benchmark::State& state) {
 }
 
 void BM_PngWrite_CairoDefault(benchmark::State& state) {
-    render::RasterImage image = lockScreenImage();
+    render::png::RasterImage image = lockScreenImage();
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
                                             CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
@@ -220,24 +220,24 @@ void BM_PngWrite_CairoDefault(benchmark::State& state) {
 }
 
 // The badge glow's layer at 3×: a disc blurred with a deviation of 11.8 pixels.
-template <void (*blur)(const render::PixelBlock&, double)> void blurBenchmark(benchmark::State& state) {
+template <void (*blur)(const render::png::PixelBlock&, double)> void blurBenchmark(benchmark::State& state) {
     const int side = 200;
-    render::RasterImage disc{side, side, std::vector<std::uint32_t>(side * side)};
+    render::png::RasterImage disc{side, side, std::vector<std::uint32_t>(side * side)};
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             if ((x - 100) * (x - 100) + (y - 100) * (y - 100) < 60 * 60)
                 disc.pixels[static_cast<std::size_t>(y) * side + x] = 0x59ff453a;
     for (auto _ : state) {
-        render::RasterImage image = disc;
+        render::png::RasterImage image = disc;
         blur(image.block(), 11.8);
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }
 void BM_Blur_BoxBlurs(benchmark::State& state) {
-    blurBenchmark<render::blurGaussian>(state);
+    blurBenchmark<render::png::blurGaussian>(state);
 }
 void BM_Blur_GaussianWeights(benchmark::State& state) {
-    blurBenchmark<render::blurGaussianExact>(state);
+    blurBenchmark<render::png::blurGaussianExact>(state);
 }
 
 BENCHMARK(BM_FirstPicture_TessaryProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

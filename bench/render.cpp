@@ -10,11 +10,11 @@
 // SVG: bytes per picture with each face's subset embedded, against naming the faces only.
 #include "clock/clock_live_activity.h"
 #include "recording/recording_live_activity.h"
-#include "render/presentation.h"
-#include "render/scene.h"
-#include "render/svg_writer.h"
-#include "render/text_layout.h"
-#include "render/text_shaper.h"
+#include "render/draw/presentation.h"
+#include "render/draw/scene.h"
+#include "render/svg/svg_writer.h"
+#include "render/text/text_layout.h"
+#include "render/text/text_shaper.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -65,11 +65,12 @@ std::vector<ui::View> buildSeven(const Configuration& configuration, const Conte
     return views;
 }
 
-std::size_t drawSeven(const std::vector<ui::View>& views, const render::DisplayEnvironment& display = {}) {
+std::size_t drawSeven(const std::vector<ui::View>& views,
+                      const render::display::DisplayEnvironment& display = {}) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < views.size(); ++i)
-        bytes += render::writeSvg(
-                     render::presentationPicture(views[i], activity::allPresentations[i], moment, display))
+        bytes += render::svg::writeSvg(render::draw::presentationPicture(
+                                           views[i], activity::allPresentations[i], moment, display))
                      .size();
     return bytes;
 }
@@ -90,7 +91,7 @@ template <class Widget, class Context> void LayoutAndSvg(benchmark::State& state
 }
 
 template <class Widget, class Context>
-void LayoutAndSvgIn(benchmark::State& state, Context context, render::DisplayEnvironment display) {
+void LayoutAndSvgIn(benchmark::State& state, Context context, render::display::DisplayEnvironment display) {
     const auto views = buildSeven(Widget().body(), context);
     (void)drawSeven(views, display);
     for (auto _ : state)
@@ -100,17 +101,18 @@ void LayoutAndSvgIn(benchmark::State& state, Context context, render::DisplayEnv
 // The watch, CarPlay and StandBy pictures of one activity whose views are built.
 template <class Widget, class Context> void OtherDevicesSvg(benchmark::State& state, Context context) {
     const auto views = buildSeven(Widget().body(), context);
-    const render::ShownActivity shown{.lockScreen = views[0],
-                                      .expanded = {views[1], views[2], views[3]},
-                                      .compactLeading = views[4],
-                                      .compactTrailing = views[5],
-                                      .minimal = views[6],
-                                      .relevanceScore = std::nullopt,
-                                      .startedAt = started};
+    const render::draw::ShownActivity shown{.lockScreen = views[0],
+                                            .expanded = {views[1], views[2], views[3]},
+                                            .compactLeading = views[4],
+                                            .compactTrailing = views[5],
+                                            .minimal = views[6],
+                                            .relevanceScore = std::nullopt,
+                                            .startedAt = started};
     const auto draw = [&] {
         std::size_t bytes = 0;
-        for (const auto scene : {render::Scene::watch, render::Scene::carPlay, render::Scene::standBy})
-            bytes += render::writeSvg(render::scenePicture({&shown, 1}, scene, moment)).size();
+        for (const auto scene :
+             {render::draw::Scene::watch, render::draw::Scene::carPlay, render::draw::Scene::standBy})
+            bytes += render::svg::writeSvg(render::draw::scenePicture({&shown, 1}, scene, moment)).size();
         return bytes;
     };
     (void)draw();
@@ -144,18 +146,19 @@ void BM_Clock_BuildLayoutAndSvgSeven(benchmark::State& s) {
     BuildLayoutAndSvg<clock::ClockLiveActivity>(s, clockContext());
 }
 
-const render::DisplayEnvironment lightEnvironment{.appearance = render::Appearance::light};
-const render::DisplayEnvironment alwaysOnEnvironment{.luminanceReduced = true};
-const render::DisplayEnvironment accessibility3Environment{.textSize =
-                                                               render::ContentSizeCategory::accessibility3};
-const render::DisplayEnvironment rightToLeftEnvironment{.layoutDirection =
-                                                            render::LayoutDirection::rightToLeft};
-const render::DisplayEnvironment phone430Environment{.device = render::DeviceClass::phone430};
+const render::display::DisplayEnvironment lightEnvironment{.appearance = render::display::Appearance::light};
+const render::display::DisplayEnvironment alwaysOnEnvironment{.luminanceReduced = true};
+const render::display::DisplayEnvironment accessibility3Environment{
+    .textSize = render::display::ContentSizeCategory::accessibility3};
+const render::display::DisplayEnvironment rightToLeftEnvironment{
+    .layoutDirection = render::display::LayoutDirection::rightToLeft};
+const render::display::DisplayEnvironment phone430Environment{.device =
+                                                                  render::display::DeviceClass::phone430};
 
-void BM_Recording_LayoutAndSvgSevenIn(benchmark::State& s, render::DisplayEnvironment display) {
+void BM_Recording_LayoutAndSvgSevenIn(benchmark::State& s, render::display::DisplayEnvironment display) {
     LayoutAndSvgIn<recording::RecordingLiveActivity>(s, recordingContext(), display);
 }
-void BM_Clock_LayoutAndSvgSevenIn(benchmark::State& s, render::DisplayEnvironment display) {
+void BM_Clock_LayoutAndSvgSevenIn(benchmark::State& s, render::display::DisplayEnvironment display) {
     LayoutAndSvgIn<clock::ClockLiveActivity>(s, clockContext(), display);
 }
 void BM_Recording_WatchCarPlayStandBySvg(benchmark::State& s) {
@@ -167,22 +170,23 @@ void BM_Clock_WatchCarPlayStandBySvg(benchmark::State& s) {
 
 constexpr std::string_view measuredText = "Recording in the lecture hall, second row";
 
-render::TextLayoutRules captionRules() {
-    const render::TextStyle style = render::textStyle(ui::Font::caption);
+render::text::TextLayoutRules captionRules() {
+    const render::text::TextStyle style = render::text::textStyle(ui::Font::caption);
     return {.style = style,
             .lineLimit = 2,
-            .ellipsisWidth = render::TextShaper::shared().shape("\u2026", {.weight = style.weight})->width};
+            .ellipsisWidth =
+                render::text::TextShaper::shared().shape("\u2026", {.weight = style.weight})->width};
 }
 
 // The size of a text at a width, from the shaper's cache.
 void BM_Text_MeasureCached(benchmark::State& state) {
-    auto& shaper = render::TextShaper::shared();
+    auto& shaper = render::text::TextShaper::shared();
     const auto rules = captionRules();
     (void)shaper.shape(measuredText, {.weight = rules.style.weight, .tabularDigits = false});
     for (auto _ : state) {
         const auto shaped =
             shaper.shape(measuredText, {.weight = rules.style.weight, .tabularDigits = false});
-        benchmark::DoNotOptimize(render::layoutText(*shaped, rules, {140, std::nullopt}).size);
+        benchmark::DoNotOptimize(render::text::layoutText(*shaped, rules, {140, std::nullopt}).size);
     }
 }
 
@@ -190,9 +194,9 @@ void BM_Text_MeasureCached(benchmark::State& state) {
 void BM_Text_MeasureFreshShape(benchmark::State& state) {
     const auto rules = captionRules();
     for (auto _ : state) {
-        const auto shaped = render::TextShaper::shapeUncached(
+        const auto shaped = render::text::TextShaper::shapeUncached(
             measuredText, {.weight = rules.style.weight, .tabularDigits = false});
-        benchmark::DoNotOptimize(render::layoutText(shaped, rules, {140, std::nullopt}).size);
+        benchmark::DoNotOptimize(render::text::layoutText(shaped, rules, {140, std::nullopt}).size);
     }
 }
 
@@ -218,8 +222,8 @@ const std::string arabicLine =
 void ShapeAndSet(benchmark::State& state, const std::string& text) {
     const auto rules = captionRules();
     for (auto _ : state) {
-        const auto shaped = render::TextShaper::shapeUncached(text, {.weight = rules.style.weight});
-        benchmark::DoNotOptimize(render::layoutText(shaped, rules, {140, std::nullopt}).size);
+        const auto shaped = render::text::TextShaper::shapeUncached(text, {.weight = rules.style.weight});
+        benchmark::DoNotOptimize(render::text::layoutText(shaped, rules, {140, std::nullopt}).size);
     }
 }
 void BM_Text_ShapeAndSetLatin(benchmark::State& state) {
@@ -235,14 +239,15 @@ void BM_Text_ShapeAndSetArabic(benchmark::State& state) {
 // that of writing them; the first subsetting of the seven took 5.9 ms (median of 5) when measured.
 void SvgBytes(benchmark::State& state, bool embedFaces) {
     const auto views = buildSeven(recording::RecordingLiveActivity().body(), recordingContext());
-    std::vector<render::Picture> pictures;
+    std::vector<render::draw::Picture> pictures;
     for (std::size_t i = 0; i < views.size(); ++i)
-        pictures.push_back(render::presentationPicture(views[i], activity::allPresentations[i], moment));
+        pictures.push_back(
+            render::draw::presentationPicture(views[i], activity::allPresentations[i], moment));
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
         for (const auto& picture : pictures)
-            bytes += render::writeSvg(picture, {.embedFaces = embedFaces}).size();
+            bytes += render::svg::writeSvg(picture, {.embedFaces = embedFaces}).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(pictures.size());

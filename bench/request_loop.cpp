@@ -3,7 +3,7 @@
 // - process start to first answer, against a hello world built the same way;
 // - peak memory of a process that answers 1,000 and 10,000 requests.
 #include "entry/tessary_live_activity_bundle.h"
-#include "host/request_handler.h"
+#include "host/extension/request_handler.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -31,7 +31,7 @@ std::vector<std::string> exampleRequests() {
 void BM_AnswerAllPresentations(benchmark::State& state) {
     const auto requests = exampleRequests();
     const auto bundle = entry::TessaryLiveActivityBundle().body();
-    host::RequestHandler handler(bundle);
+    host::extension::RequestHandler handler(bundle);
     std::size_t i = 0, bytes = 0;
     for (auto _ : state) {
         const auto& request = requests[i++ % requests.size()];

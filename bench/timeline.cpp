@@ -8,12 +8,12 @@
 //     the complexity.
 // Compare medians, e.g.:
 //   bench_timeline --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include "host/timeline.h"
+#include "host/input/timeline.h"
 
 #include "entry/tessary_live_activity_bundle.h"
-#include "host/activity_input.h"
-#include "host/activity_views.h"
-#include "host/push_check.h"
+#include "host/check/push_check.h"
+#include "host/input/activity_input.h"
+#include "host/input/activity_views.h"
 #include "model/clock_activity_attributes.h"
 #include "platform/foundation/json_decoder.h"
 #include "platform/foundation/json_document.h"
@@ -74,9 +74,9 @@ void CheckTimeline(benchmark::State& state) {
     foundation::JsonParser parser;
     for (auto _ : state) {
         std::size_t bytes = 0;
-        const auto checked =
-            host::checkPushes("timeline.jsonl", input.timeline, host::InputKind::timeline, nullptr, parser,
-                              [&](std::string_view line) { bytes += line.size() + 1; });
+        const auto checked = host::check::checkPushes(
+            "timeline.jsonl", input.timeline, host::input::InputKind::timeline, nullptr, parser,
+            [&](std::string_view line) { bytes += line.size() + 1; });
         if (!checked.ok)
             state.SkipWithError("the timeline does not check");
         benchmark::DoNotOptimize(bytes);
@@ -103,12 +103,12 @@ BENCHMARK(DecodeContentStatesAlone)->Unit(benchmark::kMillisecond);
 // and decode its halves through the table of activity types.
 void ReadPayloadsAlone(benchmark::State& state) {
     const Sample& input = tenThousand();
-    const auto lines = host::timelineLines(input.timeline);
+    const auto lines = host::input::timelineLines(input.timeline);
     foundation::JsonParser parser;
     for (auto _ : state) {
-        host::TimelineType type(nullptr);
+        host::input::TimelineType type(nullptr);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            auto read = host::readPush(lines[i].bytes, i == 0, type, parser);
+            auto read = host::input::readPush(lines[i].bytes, i == 0, type, parser);
             benchmark::DoNotOptimize(read);
         }
     }
@@ -121,13 +121,13 @@ void RenderTimelineAt(benchmark::State& state) {
     const auto bundle = entry::TessaryLiveActivityBundle().body();
     const std::vector presentations(activity::allPresentations.begin(), activity::allPresentations.end());
     for (auto _ : state) {
-        const auto activity = host::ActivityInput::read(input.timeline);
+        const auto activity = host::input::ActivityInput::read(input.timeline);
         const auto at = activity.start().addingTimeInterval(static_cast<double>(state.range(0)) / 2);
         const auto shown = activity.at(at, false, bundle);
         std::string json;
         {
             foundation::JsonWriter writer(json);
-            host::writeViewsJson(writer, *shown.views, presentations, at);
+            host::input::writeViewsJson(writer, *shown.views, presentations, at);
         }
         benchmark::DoNotOptimize(json);
     }

@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Libraries the executable and modules link are found by dpkg-shlibdeps; what they open by name at run
 # time is listed here: the renderer's system font, and the Noto faces it falls back to for other
-# scripts and emoji (render/font_fallback.h), which it draws without when they are missing.
+# scripts and emoji (render/text/font_fallback.h), which it draws without when they are missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(TESSARY_RUNTIME_PACKAGES fonts-inter)
 set(TESSARY_RECOMMENDED_PACKAGES fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)

@@ -1,8 +1,8 @@
 // Arbitrary bytes as every record half, directly and as an activity file: whatever decodes must
 // encode, decode again to an equal state with the same hash, and encode to the same bytes; the check
 // command's report of the bytes must be one valid JSON object.
-#include "host/activity_file.h"
-#include "host/check_command.h"
+#include "host/check/activity_check.h"
+#include "host/input/activity_file.h"
 #include "model/clock_activity_attributes.h"
 #include "model/recording_activity_attributes.h"
 #include "platform/foundation/hasher.h"

@@ -1,8 +1,8 @@
 // Arbitrary bytes as request lines: every line gets exactly one answer, itself one line of JSON that
 // is an object with an "id" and exactly one of "views", "result" or "error".
 #include "entry/tessary_live_activity_bundle.h"
-#include "host/line_reader.h"
-#include "host/request_handler.h"
+#include "host/extension/line_reader.h"
+#include "host/extension/request_handler.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,11 +2,11 @@
 // object with "line" and "ok"; the reader keeps a verdict per line; and whenever the first line is a
 // start that decodes, the activity's life is whole: its segments follow one another from the start to
 // the dismissal and agree with what is shown at each of their moments.
-#include "host/timeline.h"
+#include "host/input/timeline.h"
 
-#include "host/activity_types.h"
-#include "host/input_kind.h"
-#include "host/push_check.h"
+#include "host/check/push_check.h"
+#include "host/input/activity_types.h"
+#include "host/input/input_kind.h"
 #include "platform/foundation/json_document.h"
 
 #include <cstdint>

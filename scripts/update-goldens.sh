@@ -9,6 +9,6 @@ TESSARY_UPDATE_GOLDEN=1 "$build_dir/tests/tests_extension" --gtest_filter='Golde
 git status --short -- tests/extension/golden
 if cmake --build "$build_dir" --target tests_render --parallel "${JOBS:-$(nproc)}"; then
     TESSARY_UPDATE_GOLDEN=1 "$build_dir/tests/tests_render" --gtest_filter='GoldenSvgs.*'
-    git status --short -- tests/render/golden
+    git status --short -- tests/render/svg/golden
 fi
-echo "update-goldens: now read the diff: git diff -- tests/extension/golden tests/render/golden"
+echo "update-goldens: now read the diff: git diff -- tests/extension/golden tests/render/svg/golden"

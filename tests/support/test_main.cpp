@@ -1,10 +1,10 @@
-#include "host/extension_entry.h"
+#include "host/extension/extension_entry.h"
 
 #include <gtest/gtest.h>
 
 // Every test runs with the extension loaded, as the platform runs the extension's code.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    tessary::host::loadExtension();
+    tessary::host::extension::loadExtension();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,66 @@
+#include "host/command/moment.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tessary::host::command {
+namespace {
+
+std::optional<double> parseOffsetSeconds(std::string_view text) {
+    if (text.size() < 3 || (text[0] != '+' && text[0] != '-'))
+        return std::nullopt;
+    const double sign = text[0] == '-' ? -1.0 : 1.0;
+    text.remove_prefix(1);
+    double total = 0;
+    int lastUnit = 0; // units must come in the order h, m, s, each at most once
+    while (!text.empty()) {
+        double amount = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+        if (error != std::errc() || end == text.data() + text.size() || !std::isfinite(amount) || amount < 0)
+            return std::nullopt;
+        const char unit = *end;
+        const int rank = unit == 'h' ? 1 : unit == 'm' ? 2 : unit == 's' ? 3 : 0;
+        if (rank <= lastUnit)
+            return std::nullopt;
+        lastUnit = rank;
+        total += amount * (unit == 'h' ? 3600.0 : unit == 'm' ? 60.0 : 1.0);
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+    }
+    return sign * total;
+}
+
+// The moment the text names, whether or not it lies in the years 0001 to 9999 (it may be infinite).
+std::optional<foundation::Date> anyMoment(std::string_view text, foundation::Date start) {
+    if (auto offset = parseOffsetSeconds(text))
+        return start.addingTimeInterval(*offset);
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
+        return foundation::Date(seconds);
+    return foundation::Date::fromISO8601(text);
+}
+
+bool inRange(foundation::Date moment) {
+    const double seconds = moment.timeIntervalSinceReferenceDate();
+    return seconds >= earliestMomentSince2001 && seconds <= latestMomentSince2001; // false for NaN
+}
+
+} // namespace
+
+std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
+    const auto moment = anyMoment(text, start);
+    if (moment && !inRange(*moment))
+        return std::nullopt;
+    return moment;
+}
+
+std::string momentProblem(std::string_view text, foundation::Date start) {
+    const auto moment = anyMoment(text, start);
+    if (!moment)
+        return "not an ISO 8601 instant, seconds since 2001-01-01 or an offset such as +5m, +1h30m, -10s";
+    if (!inRange(*moment))
+        return "outside the years 0001 to 9999";
+    return {};
+}
+
+} // namespace tessary::host::command

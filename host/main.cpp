@@ -1,5 +1,0 @@
-#include "host/command_line.h"
-
-int main(int argc, char** argv) {
-    return tessary::host::runCommandLine(argc, argv);
-}

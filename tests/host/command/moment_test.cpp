@@ -1,0 +1,61 @@
+#include "host/command/moment.h"
+
+#include <gtest/gtest.h>
+
+namespace tessary::host {
+namespace {
+
+TEST(Moment, ReadsInstantsSecondsAndOffsetsFromTheStart) {
+    const foundation::Date start(787654321);
+    const struct {
+        const char* text;
+        std::optional<double> expected; // reference-date seconds
+    } cases[] = {
+        {"+5m", 787654621},
+        {"+1h30m", 787654321 + 5400},
+        {"-10s", 787654311},
+        {"+90s", 787654411},
+        {"+1h2m3.5s", 787654321 + 3723.5},
+        {"787654999.25", 787654999.25},
+        {"2001-01-01T00:01:00Z", 60},
+        {"2025-12-17T08:52:01Z", 787654321},
+        {"+", std::nullopt},
+        {"+5", std::nullopt},
+        {"+5x", std::nullopt},
+        {"+30s5m", std::nullopt}, // units out of order
+        {"+5m5m", std::nullopt},
+        {"tomorrow", std::nullopt},
+        {"", std::nullopt},
+        {"1e400", std::nullopt},
+        // Only the years 0001 to 9999, the instants an ISO 8601 date with four digits can write.
+        {"0001-01-01T00:00:00Z", -63113904000},
+        {"9999-12-31T23:59:59Z", 252423993599},
+        {"-63113904000", -63113904000},
+        {"252423993599", 252423993599},
+        {"252423993600", std::nullopt},
+        {"-63113904000.5", std::nullopt},
+        {"1e300", std::nullopt},
+        {"+1e308h", std::nullopt}, // finite hours, infinite seconds
+        {"-1e308h", std::nullopt},
+        {"+80000000h", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto moment = command::parseMoment(c.text, start);
+        ASSERT_EQ(moment.has_value(), c.expected.has_value());
+        if (moment) {
+            EXPECT_DOUBLE_EQ(moment->timeIntervalSinceReferenceDate(), *c.expected);
+        }
+    }
+}
+
+TEST(Moment, SaysWhyATextNamesNoMoment) {
+    const foundation::Date start(0);
+    EXPECT_EQ(command::momentProblem("+5m", start), "");
+    EXPECT_NE(command::momentProblem("tomorrow", start).find("not an ISO 8601 instant"), std::string::npos);
+    EXPECT_EQ(command::momentProblem("+1e308h", start), "outside the years 0001 to 9999");
+    EXPECT_EQ(command::momentProblem("99999999999999", start), "outside the years 0001 to 9999");
+}
+
+} // namespace
+} // namespace tessary::host
