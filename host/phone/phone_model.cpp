@@ -350,7 +350,7 @@ PushReceipt PhoneModel::receivePush(const PushRequest& request, Date now) {
 
     std::optional<ReceivedPayload> payload;
     try {
-        payload = readReceivedPayload(*line, nullptr, 0, parser_);
+        payload = readReceivedPayload(*line, startType, 0, parser_);
     } catch (const DecodingError& error) {
         return dropOutside(request, now, nullptr,
                            PushOutcome::dropped("it does not decode: " + describe(error)));
