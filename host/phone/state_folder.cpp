@@ -208,6 +208,12 @@ void StateFolder::openActivities() {
                                    + " bytes)");
         StoredActivity stored{id, lines(readWhole(timelinePath)), lines(readWhole(receivedPath))};
         const std::size_t common = std::min(stored.timeline.size(), stored.received.size());
+        if (common == 0) {
+            fs::remove(timelinePath);
+            fs::remove(receivedPath);
+            repairs_.push_back("activity " + id + " held no answered line: its files were removed");
+            continue;
+        }
         for (auto [path, all] :
              {std::pair{timelinePath, &stored.timeline}, std::pair{receivedPath, &stored.received}})
             if (all->size() > common) {
@@ -217,12 +223,6 @@ void StateFolder::openActivities() {
                 truncateTo(path, sizeOf(*all, common));
                 all->resize(common);
             }
-        if (common == 0) {
-            fs::remove(timelinePath);
-            fs::remove(receivedPath);
-            repairs_.push_back("activity " + id + " held no answered line: its files were removed");
-            continue;
-        }
         activities_.push_back(std::move(stored));
     }
     foundation::JsonParser parser;
