@@ -82,7 +82,7 @@ HttpResponse HttpClient::request(std::string_view method, std::string_view path,
     return response;
 }
 
-LoopThread::LoopThread(event_base* base) : base_(base) {
+LoopThread::LoopThread(event_base* base) {
     if (::pipe(stop_) != 0)
         throw std::runtime_error("pipe");
     stopEvent_ = event_new(

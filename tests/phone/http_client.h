@@ -47,7 +47,6 @@ public:
     LoopThread& operator=(const LoopThread&) = delete;
 
 private:
-    event_base* base_;
     int stop_[2] = {-1, -1};
     event* stopEvent_ = nullptr;
     std::thread thread_;
