@@ -84,7 +84,7 @@ StoredArrival storedArrival(std::string_view line, foundation::JsonParser& parse
 } // namespace
 
 PhoneModel::PhoneModel(std::string bundleId, PushToStartTokens pushToStartTokens)
-    : bundleId_(std::move(bundleId)), topic_(bundleId_ + ".push-type.liveactivity"),
+    : topic_(std::move(bundleId) + ".push-type.liveactivity"),
       pushToStartTokens_(std::move(pushToStartTokens)) {
 }
 

@@ -127,7 +127,6 @@ private:
     [[nodiscard]] AppReply checkedOpen(std::string_view id, foundation::Date now, Held*& held);
     [[nodiscard]] foundation::Date appTimestamp(const PhoneActivity& activity, foundation::Date now) const;
 
-    std::string bundleId_;
     std::string topic_;
     PushToStartTokens pushToStartTokens_;
     std::vector<Held> activities_;
