@@ -1,0 +1,195 @@
+#include "host/phone/group_commit_appender.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <event2/event.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tessary::host::phone {
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// One file a batch touches: every line the batch has for it, in order.
+struct Touched {
+    std::filesystem::path path;
+    std::string bytes;
+    int fd = -1;
+    off_t sizeBefore = 0;
+    bool created = false;
+};
+
+} // namespace
+
+GroupCommitAppender::GroupCommitAppender(event_base* loop, AppenderOptions options)
+    : options_(std::move(options)) {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+    wake_ = event_new(loop, wakeRead_, EV_READ | EV_PERSIST, &GroupCommitAppender::onWake, this);
+    if (!wake_ || event_add(wake_, nullptr) != 0) {
+        if (wake_)
+            event_free(wake_);
+        ::close(wakeRead_);
+        ::close(wakeWrite_);
+        throw std::runtime_error("the appender cannot watch its pipe on the event loop");
+    }
+    writer_ = std::thread([this] { run(); });
+}
+
+GroupCommitAppender::~GroupCommitAppender() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    writer_.join();
+    event_free(wake_);
+    release();
+    ::close(wakeRead_);
+    ::close(wakeWrite_);
+}
+
+void GroupCommitAppender::append(std::vector<AppendLine> lines, Done done) {
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(lines), std::move(done)});
+    }
+    queued_.notify_one();
+}
+
+AppenderStats GroupCommitAppender::stats() const {
+    const std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+void GroupCommitAppender::run() {
+    for (;;) {
+        std::vector<Group> batch;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+            queue_.clear();
+        }
+        const bool durable = write(batch);
+        {
+            const std::lock_guard lock(mutex_);
+            ++stats_.batches;
+            for (Group& group : batch) {
+                if (durable)
+                    stats_.lines += group.lines.size();
+                finished_.emplace_back(std::move(group.done), durable);
+            }
+        }
+        const char byte = 1;
+        // A full pipe already holds a wake-up the loop has not read.
+        (void)!::write(wakeWrite_, &byte, 1);
+    }
+}
+
+bool GroupCommitAppender::write(const std::vector<Group>& batch) {
+    std::vector<Touched> files;
+    std::size_t lineCount = 0;
+    for (const Group& group : batch)
+        for (const AppendLine& line : group.lines) {
+            auto file = std::ranges::find(files, line.path, &Touched::path);
+            if (file == files.end())
+                file = files.insert(files.end(), Touched{.path = line.path});
+            file->bytes.append(line.text).push_back('\n');
+            ++lineCount;
+        }
+
+    bool durable = true;
+    for (Touched& file : files) {
+        file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        file.created = file.fd >= 0;
+        if (!file.created && errno == EEXIST)
+            file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        struct stat status {};
+        if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+            durable = false;
+            break;
+        }
+        file.sizeBefore = status.st_size;
+        if (!writeAll(file.fd, file.bytes)) {
+            durable = false;
+            break;
+        }
+    }
+    if (durable && options_.beforeSync)
+        options_.beforeSync(lineCount);
+    std::uint64_t syncs = 0;
+    for (const Touched& file : files) {
+        if (!durable)
+            break;
+        durable = ::fdatasync(file.fd) == 0;
+        ++syncs;
+    }
+    if (durable) {
+        std::set<std::filesystem::path> folders;
+        for (const Touched& file : files)
+            if (file.created)
+                folders.insert(file.path.parent_path());
+        for (const auto& folder : folders)
+            durable = durable && syncFolder(folder);
+    }
+    for (Touched& file : files) {
+        if (file.fd < 0)
+            continue;
+        if (!durable && ::ftruncate(file.fd, file.sizeBefore) == 0)
+            (void)::fdatasync(file.fd);
+        ::close(file.fd);
+    }
+    const std::lock_guard lock(mutex_);
+    stats_.syncs += syncs;
+    return durable;
+}
+
+void GroupCommitAppender::release() {
+    char drained[64];
+    while (::read(wakeRead_, drained, sizeof drained) > 0) {
+    }
+    std::vector<std::pair<Done, bool>> finished;
+    {
+        const std::lock_guard lock(mutex_);
+        finished.swap(finished_);
+    }
+    for (auto& [done, durable] : finished)
+        if (done)
+            done(durable);
+}
+
+void GroupCommitAppender::onWake(int, short, void* self) {
+    static_cast<GroupCommitAppender*>(self)->release();
+}
+
+} // namespace tessary::host::phone

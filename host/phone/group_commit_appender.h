@@ -1,0 +1,84 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct event;
+struct event_base;
+
+namespace tessary::host::phone {
+
+// One line for one file, without its line end.
+struct AppendLine {
+    std::filesystem::path path;
+    std::string text;
+};
+
+struct AppenderStats {
+    std::uint64_t lines = 0;   // lines written
+    std::uint64_t batches = 0; // batches written
+    std::uint64_t syncs = 0;   // files synced (fdatasync), one per file a batch touched
+};
+
+struct AppenderOptions {
+    // controls a pause the writer makes in each batch between writing and syncing, handed the batch's
+    // line count (tests hold a batch open with it)
+    std::function<void(std::size_t lines)> beforeSync;
+};
+
+// Makes lines durable for an event loop, in groups. A writer thread takes every group queued since its
+// last batch, appends each touched file's lines in one write, syncs each touched file once (and the
+// folder of a file it made), then hands the batch's callbacks back to the loop, which calls them on its
+// own thread (woken through a pipe). A group's lines land together, in the order appended: when a batch
+// fails, every file it touched is cut back to its size before the batch and each of its groups is told.
+// A line is complete on disk only with its line end; a reader takes no line without one.
+class GroupCommitAppender {
+public:
+    using Done = std::function<void(bool durable)>;
+
+    explicit GroupCommitAppender(event_base* loop, AppenderOptions options = {});
+    // Writes and syncs what is queued, then calls back every group still waiting, on the calling thread.
+    ~GroupCommitAppender();
+    GroupCommitAppender(const GroupCommitAppender&) = delete;
+    GroupCommitAppender& operator=(const GroupCommitAppender&) = delete;
+
+    // Queues a group; `done` runs on the loop's thread once all its lines are durable, or have failed.
+    // An empty group is done at the next batch.
+    void append(std::vector<AppendLine> lines, Done done);
+
+    [[nodiscard]] AppenderStats stats() const;
+
+private:
+    struct Group {
+        std::vector<AppendLine> lines;
+        Done done;
+    };
+
+    void run();
+    [[nodiscard]] bool write(const std::vector<Group>& batch);
+    void release();
+    static void onWake(int fd, short what, void* self);
+
+    AppenderOptions options_;
+    int wakeRead_ = -1, wakeWrite_ = -1;
+    event* wake_ = nullptr;
+
+    mutable std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<Group> queue_;
+    std::vector<std::pair<Done, bool>> finished_;
+    AppenderStats stats_;
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+} // namespace tessary::host::phone
