@@ -188,20 +188,16 @@ void H2Client::flush() {
 
 std::int32_t H2Client::request(const Fields& fields, std::string body, std::string method, std::string path,
                                bool endStream) {
+    Fields all = {{":method", std::move(method)},
+                  {":scheme", tls_ ? "https" : "http"},
+                  {":authority", "127.0.0.1"},
+                  {":path", std::move(path)}};
+    all.insert(all.end(), fields.begin(), fields.end());
     std::vector<nghttp2_nv> headers;
-    const auto add = [&](const std::string& name, const std::string& value) {
+    for (const auto& [name, value] : all)
         headers.push_back({const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(name.data())),
                            const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(value.data())),
                            name.size(), value.size(), NGHTTP2_NV_FLAG_NONE});
-    };
-    const std::string scheme = tls_ ? "https" : "http";
-    const std::string authority = "127.0.0.1";
-    add(":method", method);
-    add(":scheme", scheme);
-    add(":authority", authority);
-    add(":path", path);
-    for (const auto& [name, value] : fields)
-        add(name, value);
     nghttp2_data_provider provider{};
     provider.source.ptr = endStream ? nullptr : this;
     provider.read_callback = Callbacks::readBody;
