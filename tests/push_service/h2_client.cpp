@@ -163,7 +163,11 @@ H2Client::H2Client(event_base* loop, std::uint16_t port, std::optional<ClientTls
     nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, Callbacks::streamClosed);
     nghttp2_session_client_new(&session_, callbacks, this);
     nghttp2_session_callbacks_del(callbacks);
-    nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, nullptr, 0);
+    // Windows as wide as the protocol allows: only the socket holds back what the server sends.
+    const nghttp2_settings_entry settings[] = {
+        {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, NGHTTP2_MAX_WINDOW_SIZE}};
+    nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 1);
+    nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, NGHTTP2_MAX_WINDOW_SIZE);
     flush();
 }
 
@@ -173,6 +177,12 @@ H2Client::~H2Client() {
         bufferevent_free(events_);
     if (tls_)
         SSL_CTX_free(tls_);
+}
+
+void H2Client::stopReading() {
+    const int smallest = 1;
+    setsockopt(bufferevent_getfd(events_), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+    bufferevent_disable(events_, EV_READ);
 }
 
 void H2Client::flush() {
@@ -228,6 +238,15 @@ RawClient::RawClient(std::uint16_t port, int receiveBuffer) {
 
 RawClient::~RawClient() {
     ::close(fd_);
+}
+
+bool RawClient::refused(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopback(port);
+    const bool result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+                        && errno == ECONNREFUSED;
+    ::close(fd);
+    return result;
 }
 
 void RawClient::send(std::string_view bytes) {

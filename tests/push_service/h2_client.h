@@ -60,6 +60,10 @@ public:
     const Response& wait(std::int32_t id, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     [[nodiscard]] const Response& response(std::int32_t id) { return responses_[id]; }
 
+    // From now on reads nothing (and asks the kernel for a small receive buffer): the client's windows are
+    // open wide, so what the server sends piles up on the server's side.
+    void stopReading();
+
     [[nodiscard]] bool connected() const { return connected_; }
     [[nodiscard]] bool disconnected() const { return disconnected_; }
     [[nodiscard]] const std::optional<GoAway>& goAway() const { return goAway_; }
@@ -91,6 +95,9 @@ public:
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
     ~RawClient();
+
+    // Whether a connection to `port` is refused (nothing listens).
+    [[nodiscard]] static bool refused(std::uint16_t port);
 
     void send(std::string_view bytes);
     // Reads what has arrived; true once the server has closed the connection.
