@@ -93,9 +93,13 @@ TEST_F(ConnectionTest, MalformedFrameEndsOnlyItsOwnConnection) {
 }
 
 // A client that never reads its answers, which the receiver makes large, fills the sockets; another
-// client is served all the same.
+// client is served all the same, and the stalled one is closed once idle.
 TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
-    start([](PushServiceOptions& o) { o.maxConcurrentStreams = 1000; });
+    start([](PushServiceOptions& o) {
+        o.maxConcurrentStreams = 1000;
+        o.idleTimeout = 1500ms;
+        o.closeTimeout = 200ms;
+    });
     receiver.answerFor = [](const PushRequest& push) {
         return push.deviceToken == "5a5a" ? PushAnswer{400, std::string(64 * 1024, 'r')} : PushAnswer{};
     };
@@ -118,6 +122,7 @@ TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
     EXPECT_LT(stalledPushes, 200u);
     EXPECT_EQ(receiver.received.size(), stalledPushes + 20);
     EXPECT_EQ(service->connectionCount(), 2u);
+    EXPECT_TRUE(run([&] { return service->connectionCount() == 0; }));
 }
 
 TEST_F(ConnectionTest, IdleConnectionGetsGoAwayThenCloses) {

@@ -162,7 +162,8 @@ TEST(SigningKeyTest, WritesPkcs8PrivateToItsOwnerAndLoadsItBack) {
         BIO* bio = BIO_new(BIO_s_mem());
         PEM_write_bio_PrivateKey(bio, other, nullptr, nullptr, 0, nullptr, nullptr);
         char* data = nullptr;
-        const std::string pem(data, static_cast<std::size_t>(BIO_get_mem_data(bio, &data)));
+        const auto size = static_cast<std::size_t>(BIO_get_mem_data(bio, &data));
+        const std::string pem(data, size);
         BIO_free(bio);
         EVP_PKEY_free(other);
         return pem;

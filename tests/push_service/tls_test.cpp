@@ -77,15 +77,16 @@ TEST_F(TlsTest, RefusesClientsThatDoNotNegotiateH2) {
 
 TEST_F(TlsTest, UnusableFilesAreNamed) {
     std::filesystem::copy_file(privateKey, folder / "not-a-certificate.pem");
-    for (const auto& [certificateFile, keyFile] : {std::pair{folder / "not-a-certificate.pem", privateKey},
-                                                   std::pair{certificate, folder / "missing.pem"}}) {
+    const std::vector<TlsFiles> unusable = {{folder / "not-a-certificate.pem", privateKey},
+                                            {certificate, folder / "missing.pem"}};
+    for (const TlsFiles& files : unusable) {
         try {
-            start([&](PushServiceOptions& o) { o.tls = TlsFiles{certificateFile, keyFile}; });
-            ADD_FAILURE() << "started with " << certificateFile << " and " << keyFile;
+            start([&](PushServiceOptions& o) { o.tls = files; });
+            ADD_FAILURE() << "started with " << files.certificate << " and " << files.privateKey;
         } catch (const std::runtime_error& error) {
             const std::string message = error.what();
-            EXPECT_TRUE(message.find(certificateFile.filename().string()) != std::string::npos
-                        || message.find(keyFile.filename().string()) != std::string::npos)
+            EXPECT_TRUE(message.find(files.certificate.filename().string()) != std::string::npos
+                        || message.find(files.privateKey.filename().string()) != std::string::npos)
                 << message;
         }
     }
