@@ -3,6 +3,7 @@
 #include "host/push_service/push_session.h"
 #include "host/push_service/tls_context.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -246,14 +247,25 @@ struct PushService::Impl {
         Impl& self = c.service;
         self.touch(c);
         evbuffer* input = bufferevent_get_input(events);
-        const std::size_t length = evbuffer_get_length(input);
         if (!c.session || c.closing) {
-            evbuffer_drain(input, length);
+            evbuffer_drain(input, evbuffer_get_length(input));
             return;
         }
-        const auto* data = evbuffer_pullup(input, -1);
-        const bool ok = c.session->receive({data, length});
-        evbuffer_drain(input, length);
+        // The buffer's pieces as they are, without copying them into one.
+        bool ok = true;
+        evbuffer_iovec pieces[16];
+        while (ok && evbuffer_get_length(input) > 0) {
+            const int count = evbuffer_peek(input, -1, nullptr, pieces, 16);
+            std::size_t used = 0;
+            for (int i = 0; ok && i < std::min(count, 16); ++i) {
+                ok = c.session->receive(
+                    {static_cast<const std::uint8_t*>(pieces[i].iov_base), pieces[i].iov_len});
+                used += pieces[i].iov_len;
+            }
+            evbuffer_drain(input, used);
+        }
+        if (!ok)
+            evbuffer_drain(input, evbuffer_get_length(input));
         self.flush(c);
         if (!ok)
             self.beginClose(c);

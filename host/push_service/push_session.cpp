@@ -23,10 +23,11 @@ constexpr std::int32_t connectionWindowBytes = 1 << 20;
 // The last stream id of the GOAWAY that announces a graceful stop (RFC 9113, 6.8).
 constexpr std::int32_t shutdownNoticeStreamId = std::numeric_limits<std::int32_t>::max();
 
-nghttp2_nv header(std::string_view name, std::string_view value) {
+// A response header; `name` is a literal, which nghttp2 need not copy.
+nghttp2_nv header(std::string_view name, std::string_view value, std::uint8_t flags = NGHTTP2_NV_FLAG_NONE) {
     return {const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(name.data())),
             const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(value.data())), name.size(),
-            value.size(), NGHTTP2_NV_FLAG_NONE};
+            value.size(), static_cast<std::uint8_t>(flags | NGHTTP2_NV_FLAG_NO_COPY_NAME)};
 }
 
 std::string reasonJson(std::string_view reason, std::optional<std::int64_t> timestampMs) {
@@ -120,8 +121,11 @@ struct PushSession::Callbacks {
                 stream->head.method = v;
             else if (n == ":path")
                 stream->head.path = v;
-            else if (!n.starts_with(':'))
+            else if (!n.starts_with(':')) {
+                if (stream->head.fields.empty())
+                    stream->head.fields.reserve(12);
                 stream->head.fields.emplace_back(n, v);
+            }
             return 0;
         });
     }
@@ -159,6 +163,7 @@ struct PushSession::Callbacks {
             if (found->second.state == Stream::State::withReceiver)
                 --session.withReceiver_;
             session.streams_.erase(found);
+            session.lastStream_ = nullptr;
             session.finishShutdownWhenAnswered();
             return 0;
         });
@@ -233,8 +238,13 @@ PushSession::~PushSession() {
 }
 
 PushSession::Stream* PushSession::stream(std::int32_t id) {
+    // nghttp2 calls back for one stream many times in a row (once per header field).
+    if (id == lastId_ && lastStream_)
+        return lastStream_;
     const auto found = streams_.find(id);
-    return found == streams_.end() ? nullptr : &found->second;
+    lastId_ = id;
+    lastStream_ = found == streams_.end() ? nullptr : &found->second;
+    return lastStream_;
 }
 
 bool PushSession::receive(std::span<const std::uint8_t> bytes) {
@@ -288,17 +298,18 @@ void PushSession::headReceived(std::int32_t id, Stream& stream) {
         return submitAnswer(id, stream, refusals::headerListTooLarge.answer());
     if (shuttingDown_)
         return submitAnswer(id, stream, refusals::shutdown.answer());
-    auto checked = checkRequestHead(stream.head, stream.apnsId,
+    const auto length = contentLength(stream.head);
+    auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
                                     {.bundleId = rules_->bundleId,
                                      .tokens = &rules_->tokens,
                                      .connectionToken = &token_,
                                      .nowMs = rules_->clockMs()});
+    stream.head = {};
     if (const auto* refusal = std::get_if<Refusal>(&checked))
         return submitAnswer(id, stream, refusal->answer());
-    if (const auto length = contentLength(stream.head); length && *length > maxPushBodyBytes)
+    if (length && *length > maxPushBodyBytes)
         return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
     stream.request = std::move(std::get<PushRequest>(checked));
-    stream.head = {};
     stream.state = Stream::State::body;
 }
 
@@ -355,7 +366,10 @@ void PushSession::submitAnswer(std::int32_t id, Stream& stream, const PushAnswer
         }
     }
     const std::string status = std::to_string(answer.status);
-    const nghttp2_nv headers[] = {header(":status", status), header("apns-id", stream.apnsId),
+    // An apns-id is new in every answer: kept out of the HPACK table, where each would push out another
+    // entry (that churn was a tenth of the service's time per push).
+    const nghttp2_nv headers[] = {header(":status", status),
+                                  header("apns-id", stream.apnsId, NGHTTP2_NV_FLAG_NO_INDEX),
                                   header("content-type", "application/json")};
     nghttp2_data_provider body{};
     body.read_callback = Callbacks::readAnswer;

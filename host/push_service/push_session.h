@@ -101,6 +101,8 @@ private:
     PushReceiver& receiver_;
     nghttp2_session* session_ = nullptr;
     std::unordered_map<std::int32_t, Stream> streams_;
+    std::int32_t lastId_ = 0; // stream() remembers its last answer
+    Stream* lastStream_ = nullptr;
     ConnectionToken token_;
     std::function<void()> wake_;
     std::size_t withReceiver_ = 0;

@@ -94,7 +94,7 @@ std::string liveActivityTopic(std::string_view bundleId) {
     return std::string(bundleId) + ".push-type.liveactivity";
 }
 
-std::variant<PushRequest, Refusal> checkRequestHead(const RequestHead& head, std::string apnsId,
+std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
                                                     const HeadRules& rules) {
     if (head.method != "POST")
         return refusals::methodNotAllowed;
@@ -103,28 +103,43 @@ std::variant<PushRequest, Refusal> checkRequestHead(const RequestHead& head, std
         return *refusal;
     if (hasDuplicate(head))
         return refusals::duplicateHeaders;
-    if (const auto refusal =
-            rules.connectionToken->check(headField(head, "authorization"), rules.nowMs, *rules.tokens))
+    // The fields the checks read, found in one pass.
+    std::optional<std::string_view> authorization, topic, pushType, id, priority, expirationText, collapseId;
+    for (const auto& [name, value] : head.fields) {
+        if (!name.starts_with("apns-")) {
+            if (name == "authorization")
+                authorization = value;
+            continue;
+        }
+        const std::string_view rest = std::string_view(name).substr(5);
+        auto* slot = rest == "topic"         ? &topic
+                     : rest == "push-type"   ? &pushType
+                     : rest == "id"          ? &id
+                     : rest == "priority"    ? &priority
+                     : rest == "expiration"  ? &expirationText
+                     : rest == "collapse-id" ? &collapseId
+                                             : nullptr;
+        if (slot)
+            *slot = value;
+    }
+    if (const auto refusal = rules.connectionToken->check(authorization, rules.nowMs, *rules.tokens))
         return *refusal;
 
-    const auto topic = headField(head, "apns-topic");
     if (const auto refusal = checkTopic(topic, rules.bundleId))
         return *refusal;
-    const auto pushType = headField(head, "apns-push-type");
     if (pushType != "liveactivity")
         return refusals::invalidPushType;
-    if (const auto id = headField(head, "apns-id"); id && !isCanonicalUuid(*id))
+    if (id && !isCanonicalUuid(*id))
         return refusals::badMessageId;
-    const auto priorityText = headField(head, "apns-priority").value_or("10");
+    const std::string_view priorityText = priority.value_or("10");
     if (priorityText != "10" && priorityText != "5" && priorityText != "1")
         return refusals::badPriority;
     std::optional<std::int64_t> expiration;
-    if (const auto text = headField(head, "apns-expiration")) {
-        expiration = decimal(*text);
+    if (expirationText) {
+        expiration = decimal(*expirationText);
         if (!expiration)
             return refusals::badExpirationDate;
     }
-    const auto collapseId = headField(head, "apns-collapse-id");
     if (collapseId && collapseId->size() > maxCollapseIdBytes)
         return refusals::badCollapseId;
 
@@ -139,10 +154,8 @@ std::variant<PushRequest, Refusal> checkRequestHead(const RequestHead& head, std
         .expiration = expiration,
         .collapseId = collapseId ? std::optional<std::string>(*collapseId) : std::nullopt,
     };
-    request.headers.reserve(head.fields.size());
-    for (const auto& [name, value] : head.fields)
-        if (name != "authorization")
-            request.headers.emplace_back(name, value);
+    request.headers = std::move(head.fields);
+    std::erase_if(request.headers, [](const auto& field) { return field.first == "authorization"; });
     return request;
 }
 

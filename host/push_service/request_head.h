@@ -53,7 +53,8 @@ struct HeadRules {
 // 9. apns-expiration: not a decimal integer of seconds since 1970 (0 or more) BadExpirationDate;
 // 10. apns-collapse-id: over 64 bytes BadCollapseId.
 // `apnsId` is the id the answer will carry (the request's, or one the service made).
-[[nodiscard]] std::variant<PushRequest, Refusal> checkRequestHead(const RequestHead& head, std::string apnsId,
+// The head's fields move into the push.
+[[nodiscard]] std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
                                                                   const HeadRules& rules);
 
 } // namespace tessary::host::push_service

@@ -40,7 +40,6 @@ TlsContext TlsContext::fromFiles(const std::filesystem::path& certificate,
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(ctx, SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION
                                  | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
-    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
     if (SSL_CTX_set_cipher_list(ctx, "ECDHE+AESGCM:ECDHE+CHACHA20") != 1)
         throw std::runtime_error(withOpenSslErrors("cannot set the TLS cipher suites"));
     if (SSL_CTX_use_certificate_chain_file(ctx, certificate.c_str()) != 1)
