@@ -200,7 +200,7 @@ struct PushService::Impl {
     }
 
     void beginClose(Connection& c) {
-        if (c.closing)
+        if (c.closing || c.closed)
             return;
         c.closing = true;
         bufferevent_disable(c.events, EV_READ);
