@@ -101,12 +101,12 @@ TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
         o.closeTimeout = 200ms;
     });
     receiver.answerFor = [](const PushRequest& push) {
-        return push.deviceToken == "5a5a" ? PushAnswer{400, std::string(64 * 1024, 'r')} : PushAnswer{};
+        return push.deviceToken == "5a5a" ? PushAnswer{400, std::string(1 << 20, 'r')} : PushAnswer{};
     };
     const auto stalled = connect();
     ASSERT_TRUE(run([&] { return stalled->connected(); }));
     stalled->stopReading();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 30; ++i)
         stalled->request(pushFields(), payload, "POST", "/3/device/5a5a");
     ASSERT_TRUE(run([&] { return !receiver.received.empty(); }));
     run([] { return false; }, 300ms);
@@ -118,8 +118,9 @@ TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
         ids.push_back(healthy->request(pushFields(), payload));
     for (const auto id : ids)
         EXPECT_EQ(healthy->wait(id, 2s).status, 200);
-    // Its requests are no longer read while its answers wait: the service holds a bounded amount for it.
-    EXPECT_LT(stalledPushes, 200u);
+    // Its requests are no longer read while its answers wait (30 MiB of them would be): the service holds
+    // a bounded amount for it.
+    EXPECT_LT(stalledPushes, 30u);
     EXPECT_EQ(receiver.received.size(), stalledPushes + 20);
     EXPECT_EQ(service->connectionCount(), 2u);
     EXPECT_TRUE(run([&] { return service->connectionCount() == 0; }));
