@@ -1,21 +1,16 @@
 #include "host/push_service/push_service.h"
 
+#include "host/push_service/client_connection.h"
 #include "host/push_service/push_session.h"
 #include "host/push_service/tls_context.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <event2/buffer.h>
-#include <event2/bufferevent.h>
-#include <event2/bufferevent_ssl.h>
 #include <event2/event.h>
 #include <event2/listener.h>
 #include <event2/util.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <openssl/ssl.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unordered_map>
@@ -57,32 +52,6 @@ std::shared_ptr<const SessionRules> sessionRules(PushServiceOptions& options) {
 } // namespace
 
 struct PushService::Impl {
-    // One client connection: its socket (or TLS) bufferevent and, once it speaks HTTP/2, its session.
-    struct Connection {
-        Impl& service;
-        bufferevent* events = nullptr;
-        std::shared_ptr<PushSession> session; // none until the TLS handshake is done
-        event* idleTimer = nullptr;
-        event* closeTimer = nullptr;
-        timeval lastActivity{};
-        bool closing = false;
-        bool closed = false;
-
-        explicit Connection(Impl& owner) : service(owner) {}
-        Connection(const Connection&) = delete;
-        Connection& operator=(const Connection&) = delete;
-        ~Connection() {
-            if (session)
-                session->onWake({});
-            if (events)
-                bufferevent_free(events);
-            if (idleTimer)
-                event_free(idleTimer);
-            if (closeTimer)
-                event_free(closeTimer);
-        }
-    };
-
     Impl(event_base* loop, PushServiceOptions options, PushReceiver& pushReceiver)
         : base(loop), receiver(pushReceiver), rules(sessionRules(options)), limits(std::move(options)) {
         if (limits.tls)
@@ -135,93 +104,17 @@ struct PushService::Impl {
     }
 
     void open(evutil_socket_t fd) {
-        const int on = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection = std::make_unique<Connection>(*this);
-        Connection& c = *connection;
-        constexpr int options = BEV_OPT_CLOSE_ON_FREE | BEV_OPT_DEFER_CALLBACKS;
-        if (tls) {
-            SSL* ssl = SSL_new(tls->get());
-            if (!ssl) {
-                evutil_closesocket(fd);
-                return;
-            }
-            c.events = bufferevent_openssl_socket_new(base, fd, ssl, BUFFEREVENT_SSL_ACCEPTING, options);
-            if (!c.events)
-                SSL_free(ssl);
-            else
-                bufferevent_openssl_set_allow_dirty_shutdown(c.events, 1);
-        } else {
-            c.events = bufferevent_socket_new(base, fd, options);
-        }
-        if (!c.events) {
-            evutil_closesocket(fd);
-            return;
-        }
-        c.idleTimer = evtimer_new(base, idle, &c);
-        c.closeTimer = evtimer_new(base, closeTimedOut, &c);
-        if (!c.idleTimer || !c.closeTimer)
-            return; // freed with `connection`
-        bufferevent_setcb(c.events, readable, writable, happened, &c);
-        bufferevent_setwatermark(c.events, EV_WRITE, limits.outputBufferBytes / 2, 0);
-        bufferevent_enable(c.events, EV_READ | EV_WRITE);
+        auto connection = std::make_unique<ClientConnection>(
+            base, fd, tls ? tls->get() : nullptr, rules, receiver,
+            ConnectionLimits{limits.outputBufferBytes, limits.idleTimeout, limits.closeTimeout},
+            [this](ClientConnection& closed) { this->closed(closed); });
+        ClientConnection& c = *connection;
         connections.emplace(&c, std::move(connection));
-        touch(c);
-        const timeval timeout = toTimeval(limits.idleTimeout);
-        evtimer_add(c.idleTimer, &timeout);
-        if (!tls)
-            start(c);
+        c.start();
     }
 
-    void start(Connection& c) {
-        c.session = PushSession::make(rules, receiver);
-        c.session->onWake([&c] { c.service.flush(c); });
-        flush(c);
-    }
-
-    // Moving frames out, and closing.
-
-    void touch(Connection& c) { event_base_gettimeofday_cached(base, &c.lastActivity); }
-
-    void flush(Connection& c) {
-        if (c.closed || !c.session)
-            return;
-        evbuffer* output = bufferevent_get_output(c.events);
-        if (!c.session->send(output, limits.outputBufferBytes))
-            return close(c);
-        if (c.session->finished())
-            return beginClose(c);
-        // A client that does not read its answers is not read either, until it does: what the service
-        // holds for it stays bounded.
-        if (evbuffer_get_length(output) >= limits.outputBufferBytes)
-            bufferevent_disable(c.events, EV_READ);
-        else if (!c.closing)
-            bufferevent_enable(c.events, EV_READ);
-    }
-
-    void beginClose(Connection& c) {
-        if (c.closing || c.closed)
-            return;
-        c.closing = true;
-        bufferevent_disable(c.events, EV_READ);
-        if (evbuffer_get_length(bufferevent_get_output(c.events)) == 0)
-            return close(c);
-        bufferevent_setwatermark(c.events, EV_WRITE, 0, 0);
-        const timeval timeout = toTimeval(limits.closeTimeout);
-        evtimer_add(c.closeTimer, &timeout);
-    }
-
-    // Closes now; the connection is freed from the loop, never from inside its own callbacks.
-    void close(Connection& c) {
-        if (c.closed)
-            return;
-        c.closed = true;
-        if (c.session)
-            c.session->onWake({});
-        bufferevent_free(c.events);
-        c.events = nullptr;
-        evtimer_del(c.idleTimer);
-        evtimer_del(c.closeTimer);
+    // A connection has closed: it is freed from the loop, never from inside its own callbacks.
+    void closed(ClientConnection& c) {
         const auto found = connections.find(&c);
         graveyard.push_back(std::move(found->second));
         connections.erase(found);
@@ -240,109 +133,22 @@ struct PushService::Impl {
         }
     }
 
-    // The connection's events.
-
-    static void readable(bufferevent* events, void* context) {
-        auto& c = *static_cast<Connection*>(context);
-        Impl& self = c.service;
-        self.touch(c);
-        evbuffer* input = bufferevent_get_input(events);
-        if (!c.session || c.closing) {
-            evbuffer_drain(input, evbuffer_get_length(input));
-            return;
-        }
-        // The buffer's pieces as they are, without copying them into one.
-        bool ok = true;
-        evbuffer_iovec pieces[16];
-        while (ok && evbuffer_get_length(input) > 0) {
-            const int count = evbuffer_peek(input, -1, nullptr, pieces, 16);
-            std::size_t used = 0;
-            for (int i = 0; ok && i < std::min(count, 16); ++i) {
-                ok = c.session->receive(
-                    {static_cast<const std::uint8_t*>(pieces[i].iov_base), pieces[i].iov_len});
-                used += pieces[i].iov_len;
-            }
-            evbuffer_drain(input, used);
-        }
-        if (!ok)
-            evbuffer_drain(input, evbuffer_get_length(input));
-        self.flush(c);
-        if (!ok)
-            self.beginClose(c);
-    }
-
-    static void writable(bufferevent* events, void* context) {
-        auto& c = *static_cast<Connection*>(context);
-        Impl& self = c.service;
-        self.touch(c);
-        if (c.closing) {
-            if (evbuffer_get_length(bufferevent_get_output(events)) == 0)
-                self.close(c);
-            return;
-        }
-        self.flush(c);
-    }
-
-    static void happened(bufferevent* events, short what, void* context) {
-        auto& c = *static_cast<Connection*>(context);
-        Impl& self = c.service;
-        if (what & BEV_EVENT_CONNECTED) {
-            const unsigned char* protocol = nullptr;
-            unsigned int length = 0;
-            SSL_get0_alpn_selected(bufferevent_openssl_get_ssl(events), &protocol, &length);
-            if (std::string_view(reinterpret_cast<const char*>(protocol), protocol ? length : 0) != "h2")
-                return self.close(c); // no ALPN at all: not a client of this service
-            self.touch(c);
-            try {
-                self.start(c);
-            } catch (const std::exception&) {
-                self.close(c);
-            }
-            return;
-        }
-        if (what & (BEV_EVENT_EOF | BEV_EVENT_ERROR))
-            self.close(c);
-    }
-
-    static void idle(evutil_socket_t, short, void* context) {
-        auto& c = *static_cast<Connection*>(context);
-        Impl& self = c.service;
-        if (c.closing)
-            return;
-        timeval now{};
-        event_base_gettimeofday_cached(self.base, &now);
-        timeval elapsed{};
-        evutil_timersub(&now, &c.lastActivity, &elapsed);
-        const timeval timeout = toTimeval(self.limits.idleTimeout);
-        if (evutil_timercmp(&elapsed, &timeout, <) || (c.session && c.session->awaitingReceiver())) {
-            timeval rest{};
-            evutil_timersub(&timeout, &elapsed, &rest);
-            evtimer_add(c.idleTimer, evutil_timercmp(&elapsed, &timeout, <) ? &rest : &timeout);
-            return;
-        }
-        if (!c.session)
-            return self.close(c);
-        c.session->goAway("IdleTimeout");
-        self.flush(c);
-        self.beginClose(c);
-    }
-
-    static void closeTimedOut(evutil_socket_t, short, void* context) {
-        auto& c = *static_cast<Connection*>(context);
-        c.service.close(c);
-    }
-
     static void stopTimedOut(evutil_socket_t, short, void* context) {
         auto& self = *static_cast<Impl*>(context);
         self.closeAll();
     }
 
-    void closeAll() {
-        std::vector<Connection*> open;
+    // Each open connection; closing one changes `connections`.
+    [[nodiscard]] std::vector<ClientConnection*> openConnections() const {
+        std::vector<ClientConnection*> open;
         for (const auto& [c, owned] : connections)
             open.push_back(c);
-        for (Connection* c : open)
-            close(*c);
+        return open;
+    }
+
+    void closeAll() {
+        for (ClientConnection* c : openConnections())
+            c->close();
         event_active(reaper, 0, 0);
     }
 
@@ -358,19 +164,8 @@ struct PushService::Impl {
             const timeval timeout = toTimeval(limits.stopTimeout);
             if (stopTimer)
                 evtimer_add(stopTimer, &timeout);
-            std::vector<Connection*> open;
-            for (const auto& [c, owned] : connections)
-                open.push_back(c);
-            for (Connection* c : open) {
-                if (c->closed)
-                    continue;
-                if (!c->session) {
-                    close(*c);
-                    continue;
-                }
-                c->session->beginShutdown();
-                flush(*c);
-            }
+            for (ClientConnection* c : openConnections())
+                c->shutdown();
         }
         event_active(reaper, 0, 0);
     }
@@ -382,8 +177,8 @@ struct PushService::Impl {
     std::optional<TlsContext> tls;
     evconnlistener* listener = nullptr;
     sockaddr_storage bound{};
-    std::unordered_map<Connection*, std::unique_ptr<Connection>> connections;
-    std::vector<std::unique_ptr<Connection>> graveyard;
+    std::unordered_map<ClientConnection*, std::unique_ptr<ClientConnection>> connections;
+    std::vector<std::unique_ptr<ClientConnection>> graveyard;
     event* reaper = nullptr;
     event* acceptTimer = nullptr;
     event* stopTimer = nullptr;
