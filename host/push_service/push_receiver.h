@@ -23,8 +23,8 @@ struct PushRequest {
     std::optional<std::string> collapseId;  // apns-collapse-id
     std::vector<std::pair<std::string, std::string>> headers; // as received, names lower case, without
                                                               // authorization
-    std::string body;                       // the payload, 1 to 4,096 bytes
-    std::int64_t receivedAtMs = 0;          // milliseconds since 1970, on the service's clock
+    std::string body;                                         // the payload, 1 to 4,096 bytes
+    std::int64_t receivedAtMs = 0; // milliseconds since 1970, on the service's clock
 };
 
 // The answer to one push: 200 with an empty body, or a status with {"reason": ...}.

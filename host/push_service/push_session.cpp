@@ -1,0 +1,413 @@
+#include "host/push_service/push_session.h"
+
+#include "host/push_service/identifiers.h"
+#include "platform/foundation/encoding_error.h"
+#include "platform/foundation/json_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <event2/buffer.h>
+#include <limits>
+#include <new>
+#include <nghttp2/nghttp2.h>
+#include <stdexcept>
+
+namespace tessary::host::push_service {
+
+namespace {
+
+// The connection's receive window (ours): room for many bodies in flight without waiting for a
+// WINDOW_UPDATE; a stream's own window stays the protocol's default.
+constexpr std::int32_t connectionWindowBytes = 1 << 20;
+// The last stream id of the GOAWAY that announces a graceful stop (RFC 9113, 6.8).
+constexpr std::int32_t shutdownNoticeStreamId = std::numeric_limits<std::int32_t>::max();
+
+// A response header; `name` is a literal, which nghttp2 need not copy.
+nghttp2_nv header(std::string_view name, std::string_view value, std::uint8_t flags = NGHTTP2_NV_FLAG_NONE) {
+    return {const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(name.data())),
+            const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(value.data())), name.size(),
+            value.size(), static_cast<std::uint8_t>(flags | NGHTTP2_NV_FLAG_NO_COPY_NAME)};
+}
+
+std::string reasonJson(std::string_view reason, std::optional<std::int64_t> timestampMs) {
+    std::string json;
+    foundation::JsonWriter writer(json);
+    writer.beginObject().member("reason", reason);
+    if (timestampMs)
+        writer.member("timestamp", *timestampMs);
+    writer.endObject();
+    return json;
+}
+
+std::optional<std::uint64_t> contentLength(const RequestHead& head) {
+    const auto text = headField(head, "content-length");
+    std::uint64_t value = 0;
+    if (!text || std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// The answer a receiver holds: delivers at most once, and answers 500 InternalServerError if the
+// receiver lets go of it without answering.
+class PushSession::PendingAnswer {
+public:
+    PendingAnswer(std::weak_ptr<PushSession> session, std::int32_t streamId)
+        : session_(std::move(session)), streamId_(streamId) {}
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+    ~PendingAnswer() {
+        try {
+            deliver(refusals::internalServerError.answer());
+        } catch (...) { // the client is left without an answer; its stream closes with the connection
+        }
+    }
+
+    void deliver(PushAnswer answer) {
+        if (delivered_)
+            return;
+        delivered_ = true;
+        if (const auto session = session_.lock())
+            session->answer(streamId_, std::move(answer));
+    }
+
+private:
+    std::weak_ptr<PushSession> session_;
+    std::int32_t streamId_;
+    bool delivered_ = false;
+};
+
+// nghttp2's callbacks, each a thin step into the session. No exception crosses into nghttp2.
+struct PushSession::Callbacks {
+    static PushSession& self(void* user) { return *static_cast<PushSession*>(user); }
+
+    template <class F> static int guarded(F&& f) {
+        try {
+            return f();
+        } catch (...) {
+            return NGHTTP2_ERR_CALLBACK_FAILURE;
+        }
+    }
+
+    static int beginHeaders(nghttp2_session*, const nghttp2_frame* frame, void* user) {
+        return guarded([&] {
+            if (frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST)
+                self(user).streams_.try_emplace(frame->hd.stream_id);
+            return 0;
+        });
+    }
+
+    static int header(nghttp2_session*, const nghttp2_frame* frame, const std::uint8_t* name,
+                      std::size_t nameLength, const std::uint8_t* value, std::size_t valueLength,
+                      std::uint8_t, void* user) {
+        return guarded([&] {
+            if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST)
+                return 0; // trailers are read past
+            Stream* stream = self(user).stream(frame->hd.stream_id);
+            if (!stream || stream->headerListTooLarge)
+                return 0;
+            // A field's size as SETTINGS_MAX_HEADER_LIST_SIZE counts it (RFC 9113, 6.5.2).
+            stream->headerBytes += nameLength + valueLength + 32;
+            if (stream->headerBytes > self(user).rules_->maxHeaderListBytes) {
+                stream->headerListTooLarge = true;
+                stream->head = {};
+                return 0;
+            }
+            const std::string_view n(reinterpret_cast<const char*>(name), nameLength);
+            const std::string_view v(reinterpret_cast<const char*>(value), valueLength);
+            if (n == ":method")
+                stream->head.method = v;
+            else if (n == ":path")
+                stream->head.path = v;
+            else if (!n.starts_with(':')) {
+                if (stream->head.fields.empty())
+                    stream->head.fields.reserve(12);
+                stream->head.fields.emplace_back(n, v);
+            }
+            return 0;
+        });
+    }
+
+    static int frameReceived(nghttp2_session*, const nghttp2_frame* frame, void* user) {
+        return guarded([&] {
+            if (frame->hd.type != NGHTTP2_HEADERS && frame->hd.type != NGHTTP2_DATA)
+                return 0;
+            PushSession& session = self(user);
+            const std::int32_t id = frame->hd.stream_id;
+            if (Stream* stream = session.stream(id);
+                stream && frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST)
+                session.headReceived(id, *stream);
+            if (Stream* stream = session.stream(id); stream && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM))
+                session.requestEnded(id, *stream);
+            return 0;
+        });
+    }
+
+    static int dataChunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data,
+                         std::size_t length, void* user) {
+        return guarded([&] {
+            if (Stream* stream = self(user).stream(id))
+                self(user).bodyReceived(id, *stream, {data, length});
+            return 0;
+        });
+    }
+
+    static int streamClosed(nghttp2_session*, std::int32_t id, std::uint32_t, void* user) {
+        return guarded([&] {
+            PushSession& session = self(user);
+            const auto found = session.streams_.find(id);
+            if (found == session.streams_.end())
+                return 0;
+            if (found->second.state == Stream::State::withReceiver)
+                --session.withReceiver_;
+            session.streams_.erase(found);
+            session.lastStream_ = nullptr;
+            session.finishShutdownWhenAnswered();
+            return 0;
+        });
+    }
+
+    static int frameSent(nghttp2_session* nghttp2, const nghttp2_frame* frame, void* user) {
+        return guarded([&] {
+            PushSession& session = self(user);
+            const bool endsStream = (frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
+                                    && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM);
+            // An answer sent before the request's end (a refusal): the rest of the request is not
+            // wanted (RFC 9113, 8.1).
+            if (endsStream && nghttp2_session_get_stream_remote_close(nghttp2, frame->hd.stream_id) == 0)
+                nghttp2_submit_rst_stream(nghttp2, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_NO_ERROR);
+            if (frame->hd.type == NGHTTP2_GOAWAY && frame->goaway.last_stream_id != shutdownNoticeStreamId
+                && session.closeAfterGoAway_)
+                session.goAwaySent_ = true;
+            return 0;
+        });
+    }
+
+    static ssize_t readAnswer(nghttp2_session*, std::int32_t id, std::uint8_t* buffer, std::size_t length,
+                              std::uint32_t* flags, nghttp2_data_source*, void* user) {
+        Stream* stream = self(user).stream(id);
+        if (!stream)
+            return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
+        const std::size_t count = std::min(length, stream->answerBody.size() - stream->answerSent);
+        std::memcpy(buffer, stream->answerBody.data() + stream->answerSent, count);
+        stream->answerSent += count;
+        if (stream->answerSent == stream->answerBody.size())
+            *flags |= NGHTTP2_DATA_FLAG_EOF;
+        return static_cast<ssize_t>(count);
+    }
+};
+
+std::shared_ptr<PushSession> PushSession::make(std::shared_ptr<const SessionRules> rules,
+                                               PushReceiver& receiver) {
+    return std::shared_ptr<PushSession>(new PushSession(std::move(rules), receiver));
+}
+
+PushSession::PushSession(std::shared_ptr<const SessionRules> rules, PushReceiver& receiver)
+    : rules_(std::move(rules)), receiver_(receiver) {
+    nghttp2_session_callbacks* callbacks = nullptr;
+    if (nghttp2_session_callbacks_new(&callbacks) != 0)
+        throw std::bad_alloc();
+    nghttp2_session_callbacks_set_on_begin_headers_callback(callbacks, Callbacks::beginHeaders);
+    nghttp2_session_callbacks_set_on_header_callback(callbacks, Callbacks::header);
+    nghttp2_session_callbacks_set_on_frame_recv_callback(callbacks, Callbacks::frameReceived);
+    nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, Callbacks::dataChunk);
+    nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, Callbacks::streamClosed);
+    nghttp2_session_callbacks_set_on_frame_send_callback(callbacks, Callbacks::frameSent);
+    const int made = nghttp2_session_server_new(&session_, callbacks, this);
+    nghttp2_session_callbacks_del(callbacks);
+    if (made != 0)
+        throw std::bad_alloc();
+
+    const nghttp2_settings_entry settings[] = {
+        {NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, rules_->maxConcurrentStreams},
+        {NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE, rules_->maxHeaderListBytes},
+        {NGHTTP2_SETTINGS_ENABLE_PUSH, 0},
+    };
+    if (nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, std::size(settings)) != 0
+        || nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, connectionWindowBytes)
+               != 0) {
+        nghttp2_session_del(session_);
+        throw std::bad_alloc();
+    }
+}
+
+PushSession::~PushSession() {
+    nghttp2_session_del(session_);
+}
+
+PushSession::Stream* PushSession::stream(std::int32_t id) {
+    // nghttp2 calls back for one stream many times in a row (once per header field).
+    if (id == lastId_ && lastStream_)
+        return lastStream_;
+    const auto found = streams_.find(id);
+    lastId_ = id;
+    lastStream_ = found == streams_.end() ? nullptr : &found->second;
+    return lastStream_;
+}
+
+bool PushSession::receive(std::span<const std::uint8_t> bytes) {
+    if (failed_)
+        return false;
+    const auto keepAlive = shared_from_this();
+    insideNghttp2_ = true;
+    const ssize_t read = nghttp2_session_mem_recv(session_, bytes.data(), bytes.size());
+    insideNghttp2_ = false;
+    if (read >= 0)
+        return true;
+    // nghttp2 has queued a GOAWAY for the protocol errors it found; for the others (bytes that are not
+    // HTTP/2, a flood of frames, a failed callback) the connection ends with ours.
+    if (nghttp2_session_terminate_session(session_, NGHTTP2_PROTOCOL_ERROR) != 0)
+        failed_ = true;
+    return false;
+}
+
+bool PushSession::send(evbuffer* out, std::size_t limit) {
+    if (failed_)
+        return false;
+    const auto keepAlive = shared_from_this();
+    insideNghttp2_ = true; // an answer given from inside nghttp2's callbacks must not wake the transport
+    bool ok = true;
+    while (evbuffer_get_length(out) < limit) {
+        const std::uint8_t* data = nullptr;
+        const ssize_t length = nghttp2_session_mem_send(session_, &data);
+        if (length == 0)
+            break;
+        if (length < 0 || evbuffer_add(out, data, static_cast<std::size_t>(length)) != 0) {
+            ok = false;
+            break;
+        }
+    }
+    insideNghttp2_ = false;
+    if (!ok)
+        failed_ = true;
+    return ok;
+}
+
+bool PushSession::finished() const {
+    const bool nothingToSend = nghttp2_session_want_write(session_) == 0;
+    return failed_ || (goAwaySent_ && nothingToSend)
+           || (nghttp2_session_want_read(session_) == 0 && nothingToSend);
+}
+
+void PushSession::headReceived(std::int32_t id, Stream& stream) {
+    const auto givenId = headField(stream.head, "apns-id");
+    stream.apnsId = givenId && isCanonicalUuid(*givenId) ? std::string(*givenId) : makeApnsId();
+    if (stream.headerListTooLarge)
+        return submitAnswer(id, stream, refusals::headerListTooLarge.answer());
+    if (shuttingDown_)
+        return submitAnswer(id, stream, refusals::shutdown.answer());
+    const auto length = contentLength(stream.head);
+    auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
+                                    {.bundleId = rules_->bundleId,
+                                     .tokens = &rules_->tokens,
+                                     .connectionToken = &token_,
+                                     .nowMs = rules_->clockMs()});
+    stream.head = {};
+    if (const auto* refusal = std::get_if<Refusal>(&checked))
+        return submitAnswer(id, stream, refusal->answer());
+    if (length && *length > maxPushBodyBytes)
+        return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
+    stream.request = std::move(std::get<PushRequest>(checked));
+    stream.state = Stream::State::body;
+}
+
+void PushSession::bodyReceived(std::int32_t id, Stream& stream, std::span<const std::uint8_t> bytes) {
+    if (stream.state != Stream::State::body)
+        return; // refused already: the rest of the body is dropped as it comes
+    if (stream.body.size() + bytes.size() > maxPushBodyBytes) {
+        stream.body = {};
+        return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
+    }
+    stream.body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void PushSession::requestEnded(std::int32_t id, Stream& stream) {
+    if (stream.state != Stream::State::body)
+        return;
+    if (stream.body.empty())
+        return submitAnswer(id, stream, refusals::payloadEmpty.answer());
+    PushRequest request = std::move(*stream.request);
+    stream.request.reset();
+    request.body = std::move(stream.body);
+    request.receivedAtMs = rules_->clockMs();
+    stream.state = Stream::State::withReceiver;
+    ++withReceiver_;
+    const auto pending = std::make_shared<PendingAnswer>(weak_from_this(), id);
+    try {
+        receiver_.receive(std::move(request),
+                          [pending](PushAnswer answer) { pending->deliver(std::move(answer)); });
+    } catch (...) {
+        pending->deliver(refusals::internalServerError.answer());
+    }
+}
+
+void PushSession::answer(std::int32_t id, PushAnswer answer) {
+    Stream* stream = this->stream(id);
+    if (!stream || stream->state != Stream::State::withReceiver)
+        return;
+    --withReceiver_;
+    submitAnswer(id, *stream, answer);
+    if (!insideNghttp2_ && wake_)
+        wake_();
+}
+
+void PushSession::submitAnswer(std::int32_t id, Stream& stream, const PushAnswer& answer) {
+    stream.state = Stream::State::answered;
+    if (answer.status != 200) {
+        const auto timestampMs = answer.status == 410
+                                     ? std::optional(answer.timestampMs.value_or(rules_->clockMs()))
+                                     : std::nullopt;
+        try {
+            stream.answerBody = reasonJson(answer.reason, timestampMs);
+        } catch (const foundation::EncodingError&) { // a reason that is not UTF-8
+            stream.answerBody = reasonJson(refusals::internalServerError.reason, std::nullopt);
+        }
+    }
+    const std::string status = std::to_string(answer.status);
+    // An apns-id is new in every answer: kept out of the HPACK table, where each would push out another
+    // entry (that churn was a tenth of the service's time per push).
+    const nghttp2_nv headers[] = {header(":status", status),
+                                  header("apns-id", stream.apnsId, NGHTTP2_NV_FLAG_NO_INDEX),
+                                  header("content-type", "application/json")};
+    nghttp2_data_provider body{};
+    body.read_callback = Callbacks::readAnswer;
+    const bool hasBody = !stream.answerBody.empty();
+    nghttp2_submit_response(session_, id, headers, hasBody ? 3 : 2, hasBody ? &body : nullptr);
+    finishShutdownWhenAnswered();
+}
+
+void PushSession::finishShutdownWhenAnswered() {
+    if (!shuttingDown_ || lastGoAwaySubmitted_)
+        return;
+    for (const auto& [id, stream] : streams_)
+        if (stream.state != Stream::State::answered)
+            return;
+    lastGoAwaySubmitted_ = true;
+    submitGoAway(nghttp2_session_get_last_proc_stream_id(session_), refusals::shutdown.reason);
+}
+
+void PushSession::submitGoAway(std::int32_t lastStreamId, std::string_view reason) {
+    const std::string data = reasonJson(reason, std::nullopt);
+    if (nghttp2_submit_goaway(session_, NGHTTP2_FLAG_NONE, lastStreamId, NGHTTP2_NO_ERROR,
+                              reinterpret_cast<const std::uint8_t*>(data.data()), data.size())
+        != 0)
+        failed_ = true;
+}
+
+void PushSession::goAway(std::string_view reason) {
+    closeAfterGoAway_ = true;
+    submitGoAway(nghttp2_session_get_last_proc_stream_id(session_), reason);
+}
+
+void PushSession::beginShutdown() {
+    if (shuttingDown_)
+        return;
+    shuttingDown_ = true;
+    if (nghttp2_submit_shutdown_notice(session_) != 0)
+        failed_ = true;
+    finishShutdownWhenAnswered();
+}
+
+} // namespace tessary::host::push_service
