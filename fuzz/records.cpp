@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         roundTripBoth<model::RecordingActivityAttributes>(whole);
         roundTripBoth<model::ClockActivityAttributes>(whole);
         try {
-            const auto file = host::ActivityFile::read(*root);
+            const auto file = host::input::ActivityFile::read(*root);
             for (const auto& half : {file.attributes, file.contentState}) {
                 if (!half)
                     continue;
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const host::CheckedFile checked = host::checkActivityFile("fuzz", bytes, checkParser);
+    const host::check::CheckedFile checked = host::check::checkActivityFile("fuzz", bytes, checkParser);
     if (checked.line.find('\n') != std::string::npos)
         std::abort();
     try {

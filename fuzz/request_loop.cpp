@@ -13,12 +13,12 @@ using namespace tessary;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const activity::TupleWidget bundle = entry::TessaryLiveActivityBundle().body();
-    static host::RequestHandler handler(bundle, [] { return foundation::Date(787654321); });
+    static host::extension::RequestHandler handler(bundle, [] { return foundation::Date(787654321); });
     static simdjson::dom::parser answerParser;
 
     std::size_t offset = 0;
     // A small cap, so that the fuzzer reaches the overlong path with small inputs.
-    host::LineReader reader(
+    host::extension::LineReader reader(
         [&](char* buffer, std::size_t capacity) {
             const std::size_t count = std::min(capacity, size - offset);
             std::memcpy(buffer, data + offset, count);
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line;
     for (;;) {
         const auto status = reader.next(line, simdjson::SIMDJSON_PADDING);
-        if (status == host::LineReader::Status::end)
+        if (status == host::extension::LineReader::Status::end)
             break;
-        const std::string answer = status == host::LineReader::Status::overlong
-                                       ? host::RequestHandler::overlongAnswer()
+        const std::string answer = status == host::extension::LineReader::Status::overlong
+                                       ? host::extension::RequestHandler::overlongAnswer()
                                        : handler.answer(line);
         ++answered;
         if (answer.find('\n') != std::string::npos)

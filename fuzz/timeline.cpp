@@ -23,12 +23,12 @@ foundation::JsonParser& parser() {
     return instance;
 }
 
-void checkReports(std::string_view bytes, std::size_t lineCount, const host::ActivityType* given) {
+void checkReports(std::string_view bytes, std::size_t lineCount, const host::input::ActivityType* given) {
     static simdjson::dom::parser reportParser;
     bool allOk = true;
     std::size_t reports = 0;
-    const auto checked = host::checkPushes(
-        "fuzz", bytes, host::InputKind::timeline, given, parser(), [&](std::string_view line) {
+    const auto checked = host::check::checkPushes(
+        "fuzz", bytes, host::input::InputKind::timeline, given, parser(), [&](std::string_view line) {
             ++reports;
             const std::string copy(line);
             simdjson::dom::object report;
@@ -45,11 +45,11 @@ void checkReports(std::string_view bytes, std::size_t lineCount, const host::Act
         std::abort();
 }
 
-void checkLife(const std::vector<host::TimelineEntry>& entries) {
+void checkLife(const std::vector<host::input::TimelineEntry>& entries) {
     for (const auto& entry : entries)
         if (entry.push.has_value() == entry.error.has_value())
             std::abort();
-    const auto life = host::lifeOf(entries);
+    const auto life = host::input::lifeOf(entries);
     if (!life)
         return;
     const auto segments = life->life.segments();
@@ -70,12 +70,12 @@ void checkLife(const std::vector<host::TimelineEntry>& entries) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto lines = host::timelineLines(bytes);
+    const auto lines = host::input::timelineLines(bytes);
     // As the file's own start names the type, and with every type given for pushes no start names.
     checkReports(bytes, lines.size(), nullptr);
-    for (const host::ActivityType* type : host::activityTypes()) {
+    for (const host::input::ActivityType* type : host::input::activityTypes()) {
         checkReports(bytes, lines.size(), type);
-        checkLife(host::readTimeline(lines, type, true, parser()));
+        checkLife(host::input::readTimeline(lines, type, true, parser()));
     }
     return 0;
 }
