@@ -32,5 +32,5 @@ fi
 
 build_dir=${BUILD_DIR:-build}
 # Warnings are errors in the project's own builds; a plain CMake build leaves them warnings.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DTESSARY_WERROR=ON ${CMAKE_EXTRA:-}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DTESSARY_WERROR=ON ${CMAKE_EXTRA:-}
 cmake --build "$build_dir"
