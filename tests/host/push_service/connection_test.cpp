@@ -97,7 +97,9 @@ TEST_F(ConnectionTest, MalformedFrameEndsOnlyItsOwnConnection) {
 TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
     start([](PushServiceOptions& o) {
         o.maxConcurrentStreams = 1000;
-        o.idleTimeout = 1500ms;
+        // Long enough that the stalled client is still open when the healthy one is done, even under the
+        // sanitizers on a busy machine.
+        o.idleTimeout = 6s;
         o.closeTimeout = 200ms;
     });
     receiver.answerFor = [](const PushRequest& push) {
@@ -123,7 +125,7 @@ TEST_F(ConnectionTest, StalledClientDoesNotStallAnother) {
     EXPECT_LT(stalledPushes, 30u);
     EXPECT_EQ(receiver.received.size(), stalledPushes + 20);
     EXPECT_EQ(service->connectionCount(), 2u);
-    EXPECT_TRUE(run([&] { return service->connectionCount() == 0; }));
+    EXPECT_TRUE(run([&] { return service->connectionCount() == 0; }, 15s));
 }
 
 TEST_F(ConnectionTest, IdleConnectionGetsGoAwayThenCloses) {
