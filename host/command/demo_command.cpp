@@ -14,6 +14,7 @@
 #include "host/page/life_gallery.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/value_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -359,7 +360,7 @@ std::string momentLine(const std::string& at) {
 
 int demo(const DemoOptions& options) {
     if (!parseMoment(options.at, foundation::Date(0))) {
-        std::cerr << "tessary-live-activity: --at \"" << options.at
+        std::cerr << "tessary-live-activity: --at \"" << ui::escapedForTerminal(options.at)
                   << "\": " << momentProblem(options.at, foundation::Date(0)) << '\n';
         return 2;
     }
@@ -391,8 +392,8 @@ int demo(const DemoOptions& options) {
                 section.pictures =
                     sources[i].draw({.environment = base, .embedFaces = false, .usage = &usage}, warnings);
                 for (const auto& warning : warnings)
-                    std::cerr << "tessary-live-activity: " << section.name << ": warning: " << warning
-                              << '\n';
+                    std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(section.name)
+                              << ": warning: " << warning << '\n';
             } catch (const std::exception& error) {
                 section.error = error.what();
                 section.label.clear();
@@ -401,8 +402,9 @@ int demo(const DemoOptions& options) {
             }
         }
         if (!section.error.empty()) {
-            std::cerr << "tessary-live-activity: " << (i < examples.size() ? examples[i] : section.name)
-                      << ": " << section.error << '\n';
+            std::cerr << "tessary-live-activity: "
+                      << ui::escapedForTerminal(i < examples.size() ? examples[i] : section.name) << ": "
+                      << ui::escapedForTerminal(section.error) << '\n';
             exitCode = 1;
         }
         sections.push_back(std::move(section));
@@ -419,7 +421,10 @@ int demo(const DemoOptions& options) {
         exitCode = 1;
     }
 
-    fs::create_directories(options.output);
+    std::error_code notMade;
+    fs::create_directories(options.output, notMade);
+    if (notMade)
+        throw UnwritableOutput(options.output, notMade.message());
     const auto path = fs::path(options.output) / "index.html";
     writeWholeFile(path, page::galleryPage({.moment = momentLine(options.at),
                                             .style = std::move(faces),
@@ -439,7 +444,11 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
                         "Activity files, start payloads or timelines (default: examples/*.json, then "
                         "examples/timelines/*.jsonl, each sorted; the installed examples when there is no "
                         "examples/ here)");
-    command->add_option("-o,--output", options->output, "Folder for index.html")->capture_default_str();
+    command
+        ->add_option("-o,--output", options->output,
+                     "Folder for index.html, made if missing; the page carries every picture, so nothing "
+                     "else is written there")
+        ->capture_default_str();
     command
         ->add_option(
             "--at", options->at,
