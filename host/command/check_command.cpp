@@ -5,6 +5,7 @@
 #include "host/check/member_warnings.h"
 #include "host/check/push_check.h"
 #include "host/command/display_options.h"
+#include "host/command/reported_file_name.h"
 #include "host/drawing/phone_pictures.h"
 #include "host/drawing/render_module.h"
 #include "host/input/activity_file.h"
@@ -83,39 +84,13 @@ std::string readAll(std::istream& stream) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-// A file's name as the report gives it: as it is when it is UTF-8, else with each byte that is not part
-// of a UTF-8 character as \x{hex}, as the text form shows it (a JSON string holds only UTF-8).
-std::string reportedName(std::string_view path) {
-    if (simdjson::validate_utf8(path.data(), path.size()))
-        return std::string(path);
-    std::string name;
-    for (std::size_t i = 0; i < path.size();) {
-        const auto lead = static_cast<unsigned char>(path[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xe0) == 0xc0 ? 2
-                                   : (lead & 0xf0) == 0xe0 ? 3
-                                   : (lead & 0xf8) == 0xf0 ? 4
-                                                           : 0;
-        if (length > 0 && i + length <= path.size() && simdjson::validate_utf8(path.data() + i, length)) {
-            name.append(path.substr(i, length));
-            i += length;
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x{%x}", static_cast<unsigned>(lead));
-        name += escape;
-        ++i;
-    }
-    return name;
-}
-
 // One file checked, its lines handed to `sink` under the file's reported name: standard input for "-";
 // a file that cannot be read gets one line like a file that does not decode, so that the files after it
 // are still checked.
 check::CheckedPushes checkPath(const std::string& path, std::istream& standardInput,
                                const input::ActivityType* given, foundation::JsonParser& parser,
                                const check::LineSink& sink, const check::PresentationCheck& presentations) {
-    const std::string name = reportedName(path);
+    const std::string name = reportedFileName(path);
     if (path == "-")
         return check::checkInput(name, readAll(standardInput), given, parser, sink, presentations);
     const auto unreadable = [&](const std::string& why) {

@@ -5,6 +5,7 @@
 #include "host/command/input_file.h"
 #include "host/command/moment.h"
 #include "host/command/output_file.h"
+#include "host/command/reported_file_name.h"
 #include "host/drawing/install_layout.h"
 #include "host/drawing/phone_pictures.h"
 #include "host/drawing/render_module.h"
@@ -124,7 +125,8 @@ SectionDrawing drawing(const render::plugin::PluginApi& api, std::vector<Picture
 // or a timeline gets the pictures of every segment of its life, for the page's scrubber.
 SectionSource exampleSection(const render::plugin::PluginApi& api, const activity::TupleWidget& bundle,
                              const std::string& file, const std::string& at, std::vector<Example>& decoded) {
-    SectionSource source{.section = {.name = fs::path(file).filename().string()}, .draw = {}};
+    SectionSource source{.section = {.name = reportedFileName(fs::path(file).filename().string())},
+                         .draw = {}};
     try {
         const auto input =
             std::make_shared<const input::ActivityInput>(input::ActivityInput::read(readInputFile(file)));
