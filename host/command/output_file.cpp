@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -161,8 +162,8 @@ void removeLeftovers(const fs::path& folder, std::span<const std::string> names)
         if (fd < 0)
             continue;
         // A run holds its temporary's lock until it is done with it; a run that was killed holds none.
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
             && ::lstat(entry.path().c_str(), &named) == 0 && S_ISREG(named.st_mode) && sameFile(held, named))
             ::unlink(entry.path().c_str());
@@ -232,8 +233,10 @@ StagedFile::StagedFile(fs::path path, std::string bytes) : path_(std::move(path)
     std::tie(temporary_, fd_) = makeTemporary(path_, target_, existing ? existing->st_mode & 0777 : 0666);
     int error = 0;
     if (existing) {
-        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) [[maybe_unused]]
-            const int kept = ::fchown(fd_, existing->st_uid, existing->st_gid); // where allowed
+        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+            // The file's owner and group where the user may give them; else the file becomes the user's.
+            [[maybe_unused]] const int kept = ::fchown(fd_, existing->st_uid, existing->st_gid);
+        }
         if (::fchmod(fd_, existing->st_mode & 07777) != 0)
             error = errno;
     }
