@@ -1,8 +1,10 @@
 // Arbitrary bytes as request lines: every line gets exactly one answer, itself one line of JSON that
-// is an object with an "id" and exactly one of "views", "result" or "error".
+// is an object with an "id" and exactly one of "views", "result" or "error". The answer is read as the
+// platform's decoder reads JSON, which takes an integer past 64 bits (an id echoed as it was sent).
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/extension/line_reader.h"
 #include "host/extension/request_handler.h"
+#include "platform/foundation/json_document.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@ using namespace tessary;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const activity::TupleWidget bundle = entry::TessaryLiveActivityBundle().body();
     static host::extension::RequestHandler handler(bundle, [] { return foundation::Date(787654321); });
-    static simdjson::dom::parser answerParser;
+    static foundation::JsonParser answerParser;
 
     std::size_t offset = 0;
     // A small cap, so that the fuzzer reaches the overlong path with small inputs.
@@ -45,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (answer.find('\n') != std::string::npos)
             std::abort();
         simdjson::dom::element parsed;
-        if (answerParser.parse(answer).get(parsed))
+        try {
+            parsed = answerParser.parse(answer);
+        } catch (const foundation::DecodingError&) {
             std::abort();
+        }
         simdjson::dom::object object;
         if (parsed.get_object().get(object) || object["id"].error())
             std::abort();

@@ -5,6 +5,7 @@
 #include "host/check/member_warnings.h"
 #include "host/check/push_check.h"
 #include "host/command/display_options.h"
+#include "host/command/reported_file_name.h"
 #include "host/drawing/phone_pictures.h"
 #include "host/drawing/render_module.h"
 #include "host/input/activity_file.h"
@@ -83,15 +84,17 @@ std::string readAll(std::istream& stream) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-// One file checked, its lines handed to `sink`: standard input for "-"; a file that cannot be read
-// gets one line like a file that does not decode, so that the files after it are still checked.
+// One file checked, its lines handed to `sink` under the file's reported name: standard input for "-";
+// a file that cannot be read gets one line like a file that does not decode, so that the files after it
+// are still checked.
 check::CheckedPushes checkPath(const std::string& path, std::istream& standardInput,
                                const input::ActivityType* given, foundation::JsonParser& parser,
                                const check::LineSink& sink, const check::PresentationCheck& presentations) {
+    const std::string name = reportedFileName(path);
     if (path == "-")
-        return check::checkInput(path, readAll(standardInput), given, parser, sink, presentations);
+        return check::checkInput(name, readAll(standardInput), given, parser, sink, presentations);
     const auto unreadable = [&](const std::string& why) {
-        sink(check::failureLine(path, "dataCorrupted", {}, "The file could not be read: " + why + "."));
+        sink(check::failureLine(name, "dataCorrupted", {}, "The file could not be read: " + why + "."));
         return check::CheckedPushes{.ok = false, .lines = 1};
     };
     std::error_code error;
@@ -103,7 +106,7 @@ check::CheckedPushes checkPath(const std::string& path, std::istream& standardIn
     const std::string bytes = readAll(stream);
     if (stream.bad())
         return unreadable("it ends in a read error");
-    return check::checkInput(path, bytes, given, parser, sink, presentations);
+    return check::checkInput(name, bytes, given, parser, sink, presentations);
 }
 
 // A report line as people read it, from its JSON: "F: ok", "F: warning: ...; warning: ...",
@@ -194,7 +197,8 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "  {\"file\": F, \"ok\": false, \"error\": {\"kind\": \"keyNotFound\",\n"
         "   \"codingPath\": [\"contentState\", \"stopTitle\"], \"debugDescription\": \"...\"}}\n"
         "with kind typeMismatch, valueNotFound, keyNotFound or dataCorrupted and the path from the top of\n"
-        "the file. A file that cannot be read is reported as dataCorrupted at the top. The hash is seeded\n"
+        "the file. A file that cannot be read is reported as dataCorrupted at the top; a file name that\n"
+        "is not UTF-8 is reported with each such byte as \\x{hex}. The hash is seeded\n"
         "at random on each run unless --seed is given. With --format text, for people:\n"
         "  F: ok\n"
         "  F: warning: ...; warning: ...\n"
@@ -211,8 +215,9 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "written as seconds since 1970, a timestamp in milliseconds, a payload or its activity's data over\n"
         "4096 bytes, a start without alert, a stale-date not after its timestamp, an unknown member of aps,\n"
         "and a push the phone ignores, with the reason (docs/activity-life.md).\n"
-        "Exit status: 0 when every file decodes, 1 when any does not (or, with --strict, has a warning),\n"
-        "2 on a usage error (a lone update or end payload without --type among them).");
+        "Exit status: 0 when every file decodes, 1 when any does not or cannot be read (or, with --strict,\n"
+        "has a warning), or standard output cannot be written, 2 on a usage error (a lone update or end\n"
+        "payload without --type among them).");
     command->callback([options, seed, &exitCode, &out, &err, &standardInput] {
         if (seed->count() > 0)
             foundation::Hasher::setProcessSeed(*parseWholeNumber64(options->seed));

@@ -4,12 +4,16 @@
 #include "host/command/demo_command.h"
 #include "host/command/intent_command.h"
 #include "host/command/render_command.h"
+#include "host/command/standard_output.h"
 #include "host/extension/extension_entry.h"
+#include "platform/ui/value_text.h"
 
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace tessary::host::command {
 namespace {
@@ -59,6 +63,34 @@ std::optional<std::string> unknownArgument(const CLI::App& app, int argc, char**
     return std::nullopt;
 }
 
+// std::cout over descriptor 1 while a command runs, so that the reason a write to it failed is kept; put
+// back afterwards.
+class CommandOutput {
+public:
+    CommandOutput() : previous_(std::cout.rdbuf(&buffer_)) {}
+    ~CommandOutput() {
+        std::cout.flush();
+        std::cout.rdbuf(previous_);
+        std::cout.clear();
+    }
+    CommandOutput(const CommandOutput&) = delete;
+    CommandOutput& operator=(const CommandOutput&) = delete;
+
+    // `exitCode`, or 1 when what the command wrote could not all be written, said on standard error.
+    [[nodiscard]] int flushed(int exitCode) {
+        std::cout.flush();
+        if (buffer_.error() == 0)
+            return exitCode;
+        std::cerr << "tessary-live-activity: cannot write standard output: " << std::strerror(buffer_.error())
+                  << '\n';
+        return 1;
+    }
+
+private:
+    StandardOutputBuffer buffer_{STDOUT_FILENO};
+    std::streambuf* previous_;
+};
+
 } // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -68,7 +100,8 @@ int runCommandLine(int argc, char** argv) {
 
     CLI::App app{"Tessary's live-activity extension. With no arguments it is the extension process, which\n"
                  "answers view requests on standard input (docs/protocol.md); the commands are tools\n"
-                 "around the same code. Exit status: 0 success, 1 an activity failed to decode, 2 usage."};
+                 "around the same code. Exit status: 0 success; 1 an activity that does not decode, or a\n"
+                 "file that cannot be read or written (standard output too); 2 a usage error."};
     app.set_version_flag("--version", TESSARY_VERSION, "Print the version and exit");
     app.require_subcommand(1);
     int exitCode = 0;
@@ -77,25 +110,27 @@ int runCommandLine(int argc, char** argv) {
     addIntentCommand(app, exitCode);
     addDemoCommand(app, exitCode);
     if (const auto unknown = unknownArgument(app, argc, argv)) {
-        std::cerr << "tessary-live-activity: " << *unknown << " (see --help)\n";
+        std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(*unknown) << " (see --help)\n";
         return 2;
     }
+    CommandOutput output;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
+        return output.flushed(app.exit(help));
     } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help);
+        return output.flushed(app.exit(help));
     } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
+        return output.flushed(app.exit(version));
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tessary-live-activity: " << error.what() << " (see --help)\n";
+        std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(error.what()) << " (see --help)\n";
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "tessary-live-activity: " << error.what() << '\n';
-        return 2;
+        // A file that cannot be read or written, or a renderer that cannot draw: not a usage error.
+        std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(error.what()) << '\n';
+        return output.flushed(1);
     }
-    return exitCode;
+    return output.flushed(exitCode);
 }
 
 } // namespace tessary::host::command

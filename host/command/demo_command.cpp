@@ -5,6 +5,7 @@
 #include "host/command/input_file.h"
 #include "host/command/moment.h"
 #include "host/command/output_file.h"
+#include "host/command/reported_file_name.h"
 #include "host/drawing/install_layout.h"
 #include "host/drawing/phone_pictures.h"
 #include "host/drawing/render_module.h"
@@ -14,6 +15,7 @@
 #include "host/page/life_gallery.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/value_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -123,7 +125,8 @@ SectionDrawing drawing(const render::plugin::PluginApi& api, std::vector<Picture
 // or a timeline gets the pictures of every segment of its life, for the page's scrubber.
 SectionSource exampleSection(const render::plugin::PluginApi& api, const activity::TupleWidget& bundle,
                              const std::string& file, const std::string& at, std::vector<Example>& decoded) {
-    SectionSource source{.section = {.name = fs::path(file).filename().string()}, .draw = {}};
+    SectionSource source{.section = {.name = reportedFileName(fs::path(file).filename().string())},
+                         .draw = {}};
     try {
         const auto input =
             std::make_shared<const input::ActivityInput>(input::ActivityInput::read(readInputFile(file)));
@@ -359,7 +362,7 @@ std::string momentLine(const std::string& at) {
 
 int demo(const DemoOptions& options) {
     if (!parseMoment(options.at, foundation::Date(0))) {
-        std::cerr << "tessary-live-activity: --at \"" << options.at
+        std::cerr << "tessary-live-activity: --at \"" << ui::escapedForTerminal(options.at)
                   << "\": " << momentProblem(options.at, foundation::Date(0)) << '\n';
         return 2;
     }
@@ -391,8 +394,8 @@ int demo(const DemoOptions& options) {
                 section.pictures =
                     sources[i].draw({.environment = base, .embedFaces = false, .usage = &usage}, warnings);
                 for (const auto& warning : warnings)
-                    std::cerr << "tessary-live-activity: " << section.name << ": warning: " << warning
-                              << '\n';
+                    std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(section.name)
+                              << ": warning: " << warning << '\n';
             } catch (const std::exception& error) {
                 section.error = error.what();
                 section.label.clear();
@@ -401,8 +404,9 @@ int demo(const DemoOptions& options) {
             }
         }
         if (!section.error.empty()) {
-            std::cerr << "tessary-live-activity: " << (i < examples.size() ? examples[i] : section.name)
-                      << ": " << section.error << '\n';
+            std::cerr << "tessary-live-activity: "
+                      << ui::escapedForTerminal(i < examples.size() ? examples[i] : section.name) << ": "
+                      << ui::escapedForTerminal(section.error) << '\n';
             exitCode = 1;
         }
         sections.push_back(std::move(section));
@@ -419,7 +423,10 @@ int demo(const DemoOptions& options) {
         exitCode = 1;
     }
 
-    fs::create_directories(options.output);
+    std::error_code notMade;
+    fs::create_directories(options.output, notMade);
+    if (notMade)
+        throw UnwritableOutput(options.output, notMade.message());
     const auto path = fs::path(options.output) / "index.html";
     writeWholeFile(path, page::galleryPage({.moment = momentLine(options.at),
                                             .style = std::move(faces),
@@ -439,7 +446,11 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
                         "Activity files, start payloads or timelines (default: examples/*.json, then "
                         "examples/timelines/*.jsonl, each sorted; the installed examples when there is no "
                         "examples/ here)");
-    command->add_option("-o,--output", options->output, "Folder for index.html")->capture_default_str();
+    command
+        ->add_option("-o,--output", options->output,
+                     "Folder for index.html, made if missing; the page carries every picture, so nothing "
+                     "else is written there")
+        ->capture_default_str();
     command
         ->add_option(
             "--at", options->at,

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace tessary::host::command {
 namespace {
@@ -52,6 +53,22 @@ std::optional<foundation::Date> parseMoment(std::string_view text, foundation::D
     if (moment && !inRange(*moment))
         return std::nullopt;
     return moment;
+}
+
+std::string offsetText(double seconds) {
+    const double whole = std::round(std::abs(seconds));
+    if (!std::isfinite(whole))
+        return seconds < 0 ? "-inf" : "+inf";
+    const auto hours = static_cast<long long>(whole / 3600);
+    const auto rest = static_cast<long long>(whole - static_cast<double>(hours) * 3600);
+    std::string text = seconds < 0 && whole > 0 ? "-" : "+";
+    if (hours > 0)
+        text += std::to_string(hours) + "h";
+    if (rest / 60 > 0)
+        text += std::to_string(rest / 60) + "m";
+    if (rest % 60 > 0 || whole == 0)
+        text += std::to_string(rest % 60) + "s";
+    return text;
 }
 
 std::string momentProblem(std::string_view text, foundation::Date start) {

@@ -19,6 +19,9 @@ inline constexpr double latestMomentSince2001 = 252423993599.0;
 // the years 0001 to 9999.
 [[nodiscard]] std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start);
 
+// An offset as parseMoment reads it, in whole seconds (rounded): "+1h30m", "-10s", "+8760h5s", "+0s".
+[[nodiscard]] std::string offsetText(double seconds);
+
 // Why parseMoment(text, start) gives none, in a few words for an error message.
 [[nodiscard]] std::string momentProblem(std::string_view text, foundation::Date start);
 

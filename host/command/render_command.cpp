@@ -12,6 +12,7 @@
 #include "host/input/error_json.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/value_text.h"
 #include "platform/ui/view_text.h"
 
 #include <algorithm>
@@ -20,10 +21,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unistd.h>
 #include <vector>
 
 namespace tessary::host::command {
 namespace {
+
+namespace fs = std::filesystem;
+using ui::escapedForTerminal;
 
 struct RenderOptions {
     std::vector<std::string> files;
@@ -43,7 +48,7 @@ int reportDecodingError(const std::string& file, const foundation::DecodingError
     std::string json;
     foundation::JsonWriter writer(json);
     input::writeJson(writer, error);
-    std::cerr << "tessary-live-activity: " << file;
+    std::cerr << "tessary-live-activity: " << escapedForTerminal(file);
     if (line)
         std::cerr << ": line " << *line;
     std::cerr << ": " << json << '\n';
@@ -58,29 +63,72 @@ std::string presentationNames() {
     return names;
 }
 
-// Where -o puts every presentation's picture: a folder, made if missing (and said so). A name that ends
-// like a picture is refused rather than made into a folder, as is a path that is not a folder.
-std::optional<std::filesystem::path> pictureFolder(const std::string& output, std::string_view format) {
-    const std::filesystem::path folder(output);
+// Where -o puts every scene's picture: a folder, made if missing (and said so). A name that ends like a
+// picture is refused rather than made into a folder, as is a path that is not a folder: usage errors.
+// Throws UnwritableOutput when the folder cannot be made.
+std::optional<fs::path> pictureFolder(const std::string& output, std::string_view format) {
+    const fs::path folder(output);
     const std::string extension = folder.extension().string();
     if (extension == ".svg" || extension == ".png") {
-        std::cerr << "tessary-live-activity: -o " << output << ": every presentation is drawn into a folder, "
+        std::cerr << "tessary-live-activity: -o " << escapedForTerminal(output)
+                  << ": every presentation is drawn into a folder, "
                   << "and this names a picture; give a folder, or --presentation NAME for one picture\n";
         return std::nullopt;
     }
     std::error_code error;
-    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-        std::cerr << "tessary-live-activity: -o " << output << ": not a folder\n";
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
+        std::cerr << "tessary-live-activity: -o " << escapedForTerminal(output) << ": not a folder\n";
         return std::nullopt;
     }
-    if (std::filesystem::create_directories(folder, error))
-        std::cerr << "tessary-live-activity: made the folder " << output << " for the " << format
-                  << " pictures\n";
-    if (error) {
-        std::cerr << "tessary-live-activity: -o " << output << ": " << error.message() << '\n';
-        return std::nullopt;
-    }
+    if (fs::create_directories(folder, error))
+        std::cerr << "tessary-live-activity: made the folder " << escapedForTerminal(output) << " for the "
+                  << format << " pictures\n";
+    if (error)
+        throw UnwritableOutput(folder, error.message());
     return folder;
+}
+
+// Puts the pictures into the folder, all of them or none: each is made ready beside its file before any
+// takes its place, so that a write that fails leaves the folder as it was. Then removes the pictures in
+// this format that an earlier run drew of a scene the phone no longer shows (regular files named
+// SCENE.FORMAT only; pictures in the other format, links and every other file are left), and says what
+// the folder holds.
+void writePictureFolder(const fs::path& folder, std::string_view format,
+                        std::vector<drawing::PhonePicture> pictures) {
+    std::vector<std::string> every;
+    for (const auto scene : render::draw::allScenes)
+        every.push_back(std::string(render::draw::sceneName(scene)) + "." + std::string(format));
+    removeLeftovers(folder, every);
+    std::vector<StagedFile> staged;
+    std::vector<std::string> written;
+    for (auto& picture : pictures) {
+        written.push_back(std::string(picture.name) + "." + std::string(format));
+        staged.emplace_back(folder / written.back(), std::move(picture.bytes));
+    }
+    for (auto& file : staged)
+        file.commit();
+    std::vector<std::string> removed;
+    for (const std::string& name : every) {
+        std::error_code error;
+        if (std::ranges::find(written, name) == written.end()
+            && fs::symlink_status(folder / name, error).type() == fs::file_type::regular
+            && fs::remove(folder / name, error))
+            removed.push_back(name);
+    }
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    std::cerr << "tessary-live-activity: " << escapedForTerminal(folder.string());
+    if (written.empty())
+        std::cerr << " holds no " << format << " pictures: the phone shows nothing of the activity";
+    else
+        std::cerr << " holds the " << format << " pictures of what the phone shows: " << list(written);
+    if (!removed.empty())
+        std::cerr << "; removed " << list(removed) << ", which it no longer shows";
+    std::cerr << '\n';
 }
 
 // Whether the phone shows `presentation` of what is shown.
@@ -98,8 +146,8 @@ void reportHidden(const std::string& file, const input::ShownActivity& shown, fo
                   bool leftOut, bool named) {
     if (!leftOut)
         return;
-    std::cerr << "tessary-live-activity: " << (named ? file + ": " : std::string()) << "at " << at.iso8601()
-              << " the activity is " << lifecycle::stateName(shown.state)
+    std::cerr << "tessary-live-activity: " << (named ? escapedForTerminal(file) + ": " : std::string())
+              << "at " << at.iso8601() << " the activity is " << lifecycle::stateName(shown.state)
               << (shown.showsLockScreen() ? ": out of the Dynamic Island, only its lock screen is shown\n"
                                           : ": the phone shows nothing of it\n");
 }
@@ -112,10 +160,9 @@ struct Drawn {
     foundation::Date startedAt;
 };
 
-// Draws the picture asked for to -o (or standard output), or with `all` the pictures a phone shows (lock
-// screen, expanded, compact and minimal Dynamic Island, and with several activities the island) into the
-// folder -o. What the phone does not show is not drawn, and standard error says so, as it says what the
-// platform would not show as the views ask.
+// Draws the picture asked for to -o (or standard output), or with `all` the picture of every scene the
+// phone shows into the folder -o. What the phone does not show is not drawn, and standard error says so,
+// as it says what the platform would not show as the views ask.
 int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
          std::optional<render::draw::Scene> scene, foundation::Date at) {
     if (!scene && options.output.empty()) {
@@ -123,7 +170,7 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
                   << " with every presentation needs -o FOLDER\n";
         return 2;
     }
-    std::optional<std::filesystem::path> folder;
+    std::optional<fs::path> folder;
     if (!scene && !(folder = pictureFolder(options.output, options.format)))
         return 2;
     std::vector<render::draw::ShownActivity> lockScreens, islands;
@@ -147,13 +194,9 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
             return 0;
         scenes.push_back(*scene);
     } else {
-        if (!lockScreens.empty())
-            scenes.push_back(render::draw::Scene::lockScreen);
-        if (!islands.empty())
-            scenes.insert(scenes.end(), {render::draw::Scene::expanded, render::draw::Scene::compact,
-                                         render::draw::Scene::minimal});
-        if (islands.size() > 1)
-            scenes.push_back(render::draw::Scene::island);
+        for (const auto one : render::draw::allScenes)
+            if (!(showsLockScreen(one) ? lockScreens : islands).empty())
+                scenes.push_back(one);
     }
 
     const render::plugin::EncodeOptions encode{.format = options.format == "png"
@@ -179,11 +222,10 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
         if (options.output.empty())
             std::cout << pictures.front().bytes;
         else
-            writeWholeFile(options.output, pictures.front().bytes);
+            writeWholeFile(options.output, std::move(pictures.front().bytes));
         return 0;
     }
-    for (const auto& picture : pictures)
-        writeWholeFile(*folder / (std::string(picture.name) + "." + options.format), picture.bytes);
+    writePictureFolder(*folder, options.format, std::move(pictures));
     return 0;
 }
 
@@ -193,10 +235,16 @@ int render(const RenderOptions& options) {
     if (options.presentation != "all") {
         scene = render::draw::sceneNamed(options.presentation);
         if (!scene) {
-            std::cerr << "tessary-live-activity: unknown presentation \"" << options.presentation
-                      << "\"; the presentations are " << presentationNames() << '\n';
+            std::cerr << "tessary-live-activity: unknown presentation \""
+                      << escapedForTerminal(options.presentation) << "\"; the presentations are "
+                      << presentationNames() << '\n';
             return 2;
         }
+    }
+    if (options.format == "png" && scene && options.output.empty() && ::isatty(STDOUT_FILENO)) {
+        std::cerr << "tessary-live-activity: --format png is binary and standard output is a terminal: give "
+                     "-o FILE, or send it to a file or a pipe\n";
+        return 2;
     }
     std::vector<activity::Presentation> presentations;
     if (!picture) {
@@ -210,7 +258,7 @@ int render(const RenderOptions& options) {
         } else if (const auto presentation = activity::presentationNamed(options.presentation)) {
             presentations.push_back(*presentation);
         } else {
-            std::cerr << "tessary-live-activity: --presentation " << options.presentation
+            std::cerr << "tessary-live-activity: --presentation " << escapedForTerminal(options.presentation)
                       << " is a picture: use --format svg or png\n";
             return 2;
         }
@@ -225,15 +273,21 @@ int render(const RenderOptions& options) {
             return reportDecodingError(file, error, error.line());
         }
     }
+    const foundation::Date start = inputs.front().start();
     foundation::Date at = foundation::Date::now();
     if (!options.at.empty()) {
-        const auto moment = parseMoment(options.at, inputs.front().start());
+        const auto moment = parseMoment(options.at, start);
         if (!moment) {
-            std::cerr << "tessary-live-activity: --at \"" << options.at
-                      << "\": " << momentProblem(options.at, inputs.front().start()) << '\n';
+            std::cerr << "tessary-live-activity: --at \"" << escapedForTerminal(options.at)
+                      << "\": " << momentProblem(options.at, start) << '\n';
             return 2;
         }
         at = *moment;
+    } else if (::isatty(STDERR_FILENO)) {
+        std::cerr << "tessary-live-activity: drawn now, at " << at.iso8601() << ", "
+                  << offsetText(at.timeIntervalSinceReferenceDate() - start.timeIntervalSinceReferenceDate())
+                  << " from the activity's start (" << start.iso8601()
+                  << "); --at names another moment, e.g. --at +5m\n";
     }
     const auto bundle = entry::TessaryLiveActivityBundle().body();
     std::vector<Drawn> drawn;
@@ -277,7 +331,7 @@ int render(const RenderOptions& options) {
     if (options.output.empty())
         std::cout << out;
     else
-        writeWholeFile(options.output, out);
+        writeWholeFile(options.output, std::move(out));
     return 0;
 }
 
@@ -297,14 +351,15 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     command
         ->add_option("--presentation", options->presentation,
                      "One of: " + presentationNames()
-                         + ". expanded and compact are the whole island; island is what the Dynamic Island "
-                           "shows of the activities (one: compact, several: two minimal); watch, carPlay "
-                           "and standBy are those devices' pictures (svg and png only)")
+                         + ". all is every presentation (text, json) or the picture of every scene (svg, "
+                           "png); expanded and compact are the whole island; island is what the Dynamic "
+                           "Island shows of the activities (one: compact, several: two minimal); watch, "
+                           "carPlay and standBy are those devices' pictures (svg and png only)")
         ->capture_default_str();
     command->add_option("--at", options->at,
                         "Moment of the activity's life to show: ISO 8601 instant, reference-date seconds, "
                         "or an offset such as +5m, +1h30m, -10s from the (first) activity file's startedAt "
-                        "or timeline's start (default: now)");
+                        "or timeline's start (default: now, said on standard error when it is a terminal)");
     command->add_flag("--stale", options->stale, "Mark the content shown as stale");
     command
         ->add_option("--format", options->format,
@@ -317,12 +372,20 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     command->add_option(
         "-o,--output", options->output,
-        "The file to write (default: standard output); for svg and png with every presentation, the folder "
-        "for the lockScreen, expanded, compact and minimal pictures (and island, for several activities), "
-        "made if missing");
+        "The file to write (default: standard output; png refuses a terminal), replaced whole; for svg and "
+        "png with every presentation, the folder for SCENE.svg or SCENE.png of every scene the phone "
+        "shows, made if missing");
     addDisplayOptions(*command, options->display);
-    command->footer("A picture taller than the platform allows is laid out again in its most height, with a "
-                    "warning on standard error naming the presentation, the device and the height asked.");
+    command->footer(
+        "A picture taller than the platform allows is laid out again in its most height, with a warning on "
+        "standard error naming the presentation, the device and the height asked.\n"
+        "-o FILE replaces a regular file whole (through a symbolic link, which stays), keeping its mode, or "
+        "writes into a device or FIFO as it is; a write that fails leaves the file as it was. -o FOLDER "
+        "gets every picture or none, and afterwards holds, in the format drawn, the pictures of what the "
+        "phone shows: those of scenes it no longer shows, left by an earlier run, are removed (only "
+        "SCENE.svg or SCENE.png; every other file stays), and standard error says what it holds.\n"
+        "Exit status: 0 success, 1 an activity that does not decode or a file that cannot be read or "
+        "written, 2 a usage error.");
     command->callback([options, &exitCode] { exitCode = render(*options); });
 }
 

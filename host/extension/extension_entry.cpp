@@ -4,6 +4,8 @@
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/extension/request_loop.h"
 
+#include <cstring>
+#include <iostream>
 #include <unistd.h>
 
 namespace tessary::host::extension {
@@ -13,9 +15,16 @@ void loadExtension() {
 }
 
 int extensionMain() {
-    activity::setExtensionService(
-        [](const activity::TupleWidget& bundle) { runRequestLoop(bundle, STDIN_FILENO, STDOUT_FILENO); });
-    return entry::TessaryLiveActivityBundle::main();
+    int writeError = 0;
+    activity::setExtensionService([&writeError](const activity::TupleWidget& bundle) {
+        writeError = runRequestLoop(bundle, STDIN_FILENO, STDOUT_FILENO);
+    });
+    const int status = entry::TessaryLiveActivityBundle::main();
+    activity::setExtensionService({});
+    if (writeError == 0)
+        return status;
+    std::cerr << "tessary-live-activity: cannot write standard output: " << std::strerror(writeError) << '\n';
+    return 1;
 }
 
 } // namespace tessary::host::extension

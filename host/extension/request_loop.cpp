@@ -28,22 +28,23 @@ LineReader::Source mainActorSource(int fd) {
     };
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
 } // namespace
 
-void runRequestLoop(const activity::TupleWidget& bundle, int inputFd, int outputFd) {
+int runRequestLoop(const activity::TupleWidget& bundle, int inputFd, int outputFd) {
     // A closed output ends the loop through a failed write, not through a signal.
     std::signal(SIGPIPE, SIG_IGN);
     activity::MainActor::adoptCurrentThread();
@@ -54,12 +55,12 @@ void runRequestLoop(const activity::TupleWidget& bundle, int inputFd, int output
     for (;;) {
         const auto status = reader.next(line, simdjson::SIMDJSON_PADDING);
         if (status == LineReader::Status::end)
-            break;
+            return 0;
         std::string answer =
             status == LineReader::Status::overlong ? RequestHandler::overlongAnswer() : handler.answer(line);
         answer += '\n';
-        if (!writeAll(outputFd, answer))
-            break;
+        if (const int error = writeAll(outputFd, answer))
+            return error == EPIPE || error == EBADF ? 0 : error;
         activity::MainActor::drain();
     }
 }

@@ -18,4 +18,10 @@ struct ToolRun {
 [[nodiscard]] ToolRun runTool(const std::string& arguments,
                               const std::filesystem::path& folder = TESSARY_SOURCE_DIR);
 
+// The same with standard output and standard error on a terminal (a pseudo-terminal, raw, so that its bytes
+// come as written): `out` is what the terminal got from either, `err` is empty. ARGUMENTS may send either
+// stream elsewhere ("... >file").
+[[nodiscard]] ToolRun runToolOnTerminal(const std::string& arguments,
+                                        const std::filesystem::path& folder = TESSARY_SOURCE_DIR);
+
 } // namespace tessary::testing_support

@@ -381,6 +381,18 @@ TEST(CheckCommand, TextLinesStrictnessAndSummary) {
          1,
          {R"({"file":")", R"({"file":")"},
          "tessary-live-activity: checked 2 files: 1 ok, 1 with warnings, 0 failed\n"},
+        // A file name that is not UTF-8 is reported with those bytes escaped, and the others are checked.
+        {{"--format", "text", "caf\xff.json", "gone\xfe.json", "ok.json"},
+         {{"caf\xff.json", recordingFile()}, ok},
+         1,
+         {"caf\\x{ff}.json: ok",
+          "gone\\x{fe}.json: error: dataCorrupted at the top: The file could not be read", "ok.json: ok"},
+         "tessary-live-activity: checked 3 files: 2 ok, 0 with warnings, 1 failed\n"},
+        {{"caf\xff.json", "ok.json"},
+         {{"caf\xff.json", recordingFile()}, ok},
+         0,
+         {R"({"file":")", R"({"file":")"},
+         "tessary-live-activity: checked 2 files: 2 ok, 0 with warnings, 0 failed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -152,11 +153,103 @@ TEST_F(CommandLine, OutputIsAFileOrAFolderMadeForEveryPicture) {
     ASSERT_EQ(every.status, 0) << every.err;
     EXPECT_NE(every.err.find("made the folder pictures for the svg pictures"), std::string::npos)
         << every.err;
-    for (const char* name : {"lockScreen", "expanded", "compact", "minimal"})
+    for (const char* name :
+         {"lockScreen", "expanded", "compact", "minimal", "expandedLeading", "expandedTrailing",
+          "expandedBottom", "compactLeading", "compactTrailing", "island", "watch", "carPlay", "standBy"})
         EXPECT_TRUE(fs::exists(folder_ / "pictures" / (std::string(name) + ".svg"))) << name;
     const Outcome again = run("render clock.json --format svg --at +1m -o pictures");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("made the folder"), std::string::npos) << "the folder was there already";
+}
+
+// What a command wrote to standard output and could not be written is said, with the reason, and fails.
+TEST_F(CommandLine, SaysWhenStandardOutputCannotBeWritten) {
+    for (const char* arguments :
+         {"check clock.json", "check --format text clock.json", "render clock.json --at +1m",
+          "render clock.json --at +1m --format svg --presentation minimal", "intent StopRecordingIntent",
+          "--help", "render --help", "--version"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome result = run(std::string(arguments) + " >/dev/full");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "tessary-live-activity: cannot write standard output: No space left on device\n");
+    }
+}
+
+// Status 2 is for usage errors only: a file that cannot be read or written gives 1, saying why.
+TEST_F(CommandLine, AFileThatCannotBeReadOrWrittenGivesStatusOne) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"render missing.json", "tessary-live-activity: missing.json: No such file or directory"},
+        {"render clock.json --at +1m -o nowhere/views.txt",
+         "tessary-live-activity: cannot write nowhere/views.txt: No such file or directory"},
+        {"render clock.json --at +1m --format svg -o clock.json/pictures",
+         "tessary-live-activity: cannot write clock.json/pictures: Not a directory"},
+        {"demo -o clock.json/gallery clock.json",
+         "tessary-live-activity: cannot write clock.json/gallery: Not a directory"},
+        {"check missing.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    }
+}
+
+// A file name, a moment or a presentation is quoted in a message as the terminal should show it, not as it
+// would act on it.
+TEST_F(CommandLine, MessagesEscapeWhatTheyQuote) {
+    write("bad\x1b[2J\xff.json", R"({"attributesType":"ClockActivityAttributes"})");
+    const struct {
+        const char* arguments;
+        const char* escaped;
+    } cases[] = {
+        {"render 'bad\x1b[2J\xff.json'", "bad\\u{1b}[2J\\x{ff}.json: {"},
+        {"render 'gone\x1b.json'", "gone\\u{1b}.json: No such file or directory"},
+        {"render clock.json --at '\x1b[2J'", "--at \"\\u{1b}[2J\""},
+        {"render clock.json --format svg --presentation '\xe2\x80\xae'", "\"\\u{202e}\""},
+        {"demo -o gallery 'bad\x1b[2J\xff.json'", "bad\\u{1b}[2J\\x{ff}.json: does not decode"},
+        {"render clock.json --at +1m --format svg -o 'pictures\x1b'", "made the folder pictures\\u{1b} "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_NE(result.err.find(c.escaped), std::string::npos) << result.err;
+        for (const char* raw : {"\x1b", "\xff", "\u202e"})
+            EXPECT_EQ(result.err.find(raw), std::string::npos) << result.err;
+    }
+}
+
+// A person at a terminal is told which moment `render` drew when --at names none, and gets no PNG bytes
+// there; a pipe gets the PNG.
+TEST_F(CommandLine, OnATerminal) {
+    const Outcome png = tessary::testing_support::runToolOnTerminal(
+        "render clock.json --format png --presentation minimal --at +1m", folder_);
+    EXPECT_EQ(png.status, 2);
+    EXPECT_EQ(png.out.find("PNG"), std::string::npos);
+    EXPECT_NE(png.out.find("tessary-live-activity: --format png is binary and standard output is a terminal: "
+                           "give -o FILE"),
+              std::string::npos)
+        << png.out;
+    const Outcome piped = run("render clock.json --format png --presentation minimal --at +1m");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out.rfind("\x89PNG", 0), 0u);
+
+    const Outcome now = tessary::testing_support::runToolOnTerminal(
+        "render clock.json --presentation minimal >/dev/null", folder_);
+    EXPECT_EQ(now.status, 0);
+    EXPECT_TRUE(std::regex_match(
+        now.out, std::regex(R"(tessary-live-activity: drawn now, at 2\d{3}-\d\d-\d\dT[0-9:.]+Z, )"
+                            R"(\+\d+h(\d+m)?(\d+s)? from the activity's start )"
+                            R"(\(2025-12-17T08:52:01Z\); --at names another moment, e.g. --at \+5m\n)")))
+        << now.out;
+    EXPECT_EQ(tessary::testing_support::runToolOnTerminal(
+                  "render clock.json --presentation minimal --at +1m >/dev/null", folder_)
+                  .out,
+              "");
 }
 
 } // namespace

@@ -320,6 +320,14 @@ TEST_F(DemoCommand, AnExampleThatFailsGetsAnErrorBoxAndStatusOne) {
     EXPECT_EQ(count(sectionsNamed(html, rowNames), "<figure>"), 3u);
 }
 
+// A file name that is not UTF-8 gets its section with the name escaped, and the page is written.
+TEST_F(DemoCommand, AFileNameThatIsNotUtf8IsShownEscaped) {
+    fs::copy_file(TESSARY_SOURCE_DIR "/examples/recording-saved.json", folder_ / "saved\xff.json");
+    const auto result = run("demo -o '" + gallery() + "' '" + example("saved\xff.json") + "'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(markupOf(page()).find("<h2>saved\\x{ff}.json</h2>"), std::string::npos);
+}
+
 TEST_F(DemoCommand, OpensInTheEnvironmentAskedWithEveryOtherSettingBeside) {
     ASSERT_EQ(run("demo -o '" + gallery() + "' --device 430 --appearance light examples/recording-saved.json")
                   .status,

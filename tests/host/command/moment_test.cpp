@@ -1,5 +1,6 @@
 #include "host/command/moment.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tessary::host {
@@ -55,6 +56,37 @@ TEST(Moment, SaysWhyATextNamesNoMoment) {
     EXPECT_NE(command::momentProblem("tomorrow", start).find("not an ISO 8601 instant"), std::string::npos);
     EXPECT_EQ(command::momentProblem("+1e308h", start), "outside the years 0001 to 9999");
     EXPECT_EQ(command::momentProblem("99999999999999", start), "outside the years 0001 to 9999");
+}
+
+// An offset as `render` says it, which --at reads back to the same whole second.
+TEST(Moment, WritesOffsetsThatReadBack) {
+    const foundation::Date start(787654321);
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, "+0s"},
+        {0.4, "+0s"},
+        {-0.4, "+0s"},
+        {59.6, "+1m"},
+        {-10, "-10s"},
+        {5400, "+1h30m"},
+        {3723.5, "+1h2m4s"},
+        {31622405, "+8784h5s"},
+        {-3600, "-1h"},
+        {-3661, "-1h1m1s"},
+        {252423993599, "+70117775h59m59s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(command::offsetText(c.seconds), c.text);
+        const auto read = command::parseMoment(command::offsetText(c.seconds), start);
+        ASSERT_TRUE(read.has_value() || std::abs(c.seconds) > 1e10);
+        if (read) {
+            EXPECT_EQ(read->timeIntervalSinceReferenceDate() - start.timeIntervalSinceReferenceDate(),
+                      std::round(c.seconds));
+        }
+    }
 }
 
 } // namespace

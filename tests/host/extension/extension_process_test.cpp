@@ -54,4 +54,11 @@ TEST(ExtensionProcess, EndsQuietlyWhenItsOutputIsClosed) {
     EXPECT_EQ(run.output, "exit 0\n");
 }
 
+// An answer that cannot be written for another reason than its reader being gone is said, and fails.
+TEST(ExtensionProcess, SaysWhenItsAnswersCannotBeWritten) {
+    const auto run = shell("\"$EXE\" < examples/requests.jsonl 2>&1 >/dev/full; echo \"exit $?\"");
+    EXPECT_EQ(run.output,
+              "tessary-live-activity: cannot write standard output: No space left on device\nexit 1\n");
+}
+
 } // namespace

@@ -31,7 +31,8 @@ std::vector<std::string> runLoop(const std::string& input) {
     std::fwrite(input.data(), 1, input.size(), in);
     std::fflush(in);
     std::rewind(in);
-    extension::runRequestLoop(entry::TessaryLiveActivityBundle().body(), fileno(in), fileno(out));
+    EXPECT_EQ(extension::runRequestLoop(entry::TessaryLiveActivityBundle().body(), fileno(in), fileno(out)),
+              0);
     std::rewind(out);
     std::vector<std::string> lines;
     char* line = nullptr;
