@@ -151,7 +151,9 @@ void readPushWarnings(const input::ReadPush& read, std::size_t payloadSize, std:
                       std::size_t contentStateSize, std::vector<std::string>& warnings) {
     const input::PushPayload& payload = read.payload;
     const input::DecodedPush& push = read.push;
-    std::vector<input::NamedDate> dates;
+    // Kept from one payload to the next: a long timeline checks one a few microseconds.
+    static thread_local std::vector<input::NamedDate> dates;
+    dates.clear();
     if (push.contentState)
         push.type->contentStateDates(*push.contentState, dates);
     pushPayloadWarnings(payload, payloadSize, dates, warnings);

@@ -282,15 +282,26 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         const check::PresentationCheck presentations = presentationHeights(options->display.environment());
         bool usageError = false;
         const bool text = options->format == "text";
+        // Lines go out in blocks rather than one write each; each file's are out before anything is said
+        // of it on standard error.
+        std::string pending;
+        const auto flush = [&] {
+            out << pending;
+            pending.clear();
+        };
         for (const std::string& path : options->files) {
             const check::LineSink print = [&](std::string_view line) {
                 if (text)
-                    out << textReport(line, reportParser).line << '\n';
+                    pending += textReport(line, reportParser).line;
                 else
-                    out << line << '\n';
+                    pending += line;
+                pending += '\n';
+                if (pending.size() >= 64 * 1024)
+                    flush();
             };
             const check::CheckedPushes checked =
                 checkPath(path, standardInput, given, parser, print, presentations);
+            flush();
             if (checked.needsType) {
                 err << "tessary-live-activity: " << ui::escapedForTerminal(path)
                     << ": a lone update or end payload does not say which activity type it is for; give "

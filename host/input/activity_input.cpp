@@ -6,6 +6,8 @@
 #include "host/lifecycle/dropped_push.h"
 #include "platform/foundation/json_writer.h"
 
+#include <numeric>
+
 namespace tessary::host::input {
 namespace {
 
@@ -166,7 +168,13 @@ void ActivityInput::readSentTo(std::string_view bytes, const SentTo& sentTo, fou
 }
 
 void ActivityInput::makeLife() {
-    life_ = lifeOf(entries_);
+    std::vector<lifecycle::PushEvent> events;
+    events.reserve(entries_.size());
+    for (const TimelineEntry& entry : entries_)
+        events.push_back(entry.push->event);
+    std::vector<std::size_t> entryOf(entries_.size());
+    std::iota(entryOf.begin(), entryOf.end(), std::size_t{0});
+    life_ = TimelineLife{lifecycle::ActivityLife(events), std::move(entryOf)};
     start_ = life_->life.startedAt();
     // What an ignored push carries is never shown: only its event is kept.
     for (std::size_t event = 0; event < life_->entryOf.size(); ++event) {

@@ -8,6 +8,7 @@
 #include "platform/activity/widget_bundle.h"
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -88,7 +89,7 @@ public:
     // A payload's or timeline's life and the lines that reached it; null and empty for an activity file and
     // for an activity the phone never shows.
     [[nodiscard]] const TimelineLife* life() const { return life_ ? &*life_ : nullptr; }
-    [[nodiscard]] const std::vector<TimelineEntry>& entries() const { return entries_; }
+    [[nodiscard]] const std::deque<TimelineEntry>& entries() const { return entries_; }
     // The views of the life's event `index` with the stale flag given.
     [[nodiscard]] activity::ActivityViews viewsOf(std::size_t event, bool isStale,
                                                   const activity::TupleWidget& bundle) const;
@@ -128,7 +129,8 @@ private:
     std::optional<foundation::Date> staleDate_;
     std::optional<double> relevanceScore_;
     // A payload or a timeline.
-    std::vector<TimelineEntry> entries_; // the lines that reached the activity
+    // The lines that reached the activity; a deque, as a long timeline's entries are never moved to grow.
+    std::deque<TimelineEntry> entries_;
     std::optional<TimelineLife> life_;
     std::vector<LeftOutLine> leftOut_;
     std::size_t leftOutCount_ = 0;
