@@ -149,7 +149,10 @@ std::string lifeLabel(const input::ActivityInput& input) {
     return "timeline of " + std::to_string(timeline.entryOf.size()) + " pushes, " + std::to_string(ignored)
            + " ignored; ends at " + offset(life.endedAt(), start)
            + (life.endEvent() ? " by its end push" : " by the platform's 8-hour limit") + ", dismissed at "
-           + offset(life.dismissedAt(), start);
+           + offset(life.dismissedAt(), start)
+           + (input.leftOutCount() > 0 ? "; " + std::to_string(input.leftOutCount())
+                                             + " lines left out, as the phone never shows them"
+                                       : std::string());
 }
 
 LifeGallery lifeGallery(const render::plugin::PluginApi& api, const input::ActivityInput& input,

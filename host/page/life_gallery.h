@@ -57,7 +57,8 @@ lifePictures(const render::plugin::PluginApi& api, const input::ActivityInput& i
 [[nodiscard]] std::string lifeJson(const input::ActivityInput& input, const LifeLooks& looks);
 [[nodiscard]] std::string lifeJson(const input::ActivityInput& input);
 
-// The line that sums the life up: its pushes, how many were ignored, its end and dismissal.
+// The line that sums the life up: its pushes, how many were ignored, its end and dismissal, and how many
+// lines were left out.
 [[nodiscard]] std::string lifeLabel(const input::ActivityInput& input);
 
 } // namespace tessary::host::page
