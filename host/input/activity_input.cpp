@@ -110,6 +110,13 @@ bool ActivityInput::add(std::size_t line, ReadPush read, std::size_t bytes) {
     const auto dropped = lifecycle::droppedBecause(
         event, {.payloadBytes = bytes, .hasAlert = read.payload.hasAlert, .arrivedAt = event.timestamp});
     if (!dropped) {
+        // What an ignored push carries is never shown: only its event is kept, from the moment it is read.
+        if (!order_)
+            order_.emplace(event);
+        else if (order_->receive(event)) {
+            read.push.attributes.reset();
+            read.push.contentState.reset();
+        }
         entries_.push_back({.line = line, .push = std::move(read.push), .error = std::nullopt});
         return true;
     }
@@ -139,6 +146,9 @@ void ActivityInput::readSentTo(std::string_view bytes, const SentTo& sentTo, fou
             return;
         }
         entries_ = activity.entries_;
+        order_.emplace(entries_.front().push->event);
+        for (std::size_t i = 1; i < entries_.size(); ++i)
+            (void)order_->receive(entries_[i].push->event);
         typeOf = entries_.front().push->type;
         line = activity.lastLine_ + 1;
     }
@@ -161,6 +171,7 @@ void ActivityInput::readSentTo(std::string_view bytes, const SentTo& sentTo, fou
                           .type = read->push.type,
                           .attributes = read->push.type->emptyAttributes(),
                           .contentState = read->push.contentState};
+        order_.emplace(start.event);
         entries_.push_back({.line = line, .push = std::move(start), .error = std::nullopt});
     }
     add(line, std::move(*read), bytes.size());
@@ -176,14 +187,7 @@ void ActivityInput::makeLife() {
     std::iota(entryOf.begin(), entryOf.end(), std::size_t{0});
     life_ = TimelineLife{lifecycle::ActivityLife(events), std::move(entryOf)};
     start_ = life_->life.startedAt();
-    // What an ignored push carries is never shown: only its event is kept.
-    for (std::size_t event = 0; event < life_->entryOf.size(); ++event) {
-        if (!life_->life.ignored(event))
-            continue;
-        DecodedPush& push = *entries_[life_->entryOf[event]].push;
-        push.attributes.reset();
-        push.contentState.reset();
-    }
+    order_.reset();
 }
 
 activity::ActivityViews ActivityInput::viewsOf(std::size_t event, bool isStale,

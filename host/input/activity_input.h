@@ -131,6 +131,7 @@ private:
     // A payload or a timeline.
     // The lines that reached the activity; a deque, as a long timeline's entries are never moved to grow.
     std::deque<TimelineEntry> entries_;
+    std::optional<lifecycle::PushOrder> order_; // the verdicts on entries_ while they are read
     std::optional<TimelineLife> life_;
     std::vector<LeftOutLine> leftOut_;
     std::size_t leftOutCount_ = 0;
