@@ -71,7 +71,8 @@ std::optional<input::ActivityInput> readInput(const std::string& file, const inp
                                               int& status) {
     InputFile opened(file);
     try {
-        auto read = input::ActivityInput::read(opened.reader(), sentTo);
+        // What an ignored push carried is never shown: render only counts them.
+        auto read = input::ActivityInput::read(opened.reader(), sentTo, false);
         reportLeftOut(file, read);
         return read;
     } catch (const input::InputError& error) {

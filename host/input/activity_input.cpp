@@ -24,14 +24,15 @@ std::string errorJson(const DecodingError& error) {
 
 } // namespace
 
-ActivityInput ActivityInput::read(std::string_view bytes, const SentTo& sentTo) {
+ActivityInput ActivityInput::read(std::string_view bytes, const SentTo& sentTo, bool keepIgnored) {
     InputReader reader(bytes);
-    return read(reader, sentTo);
+    return read(reader, sentTo, keepIgnored);
 }
 
-ActivityInput ActivityInput::read(InputReader& reader, const SentTo& sentTo) {
+ActivityInput ActivityInput::read(InputReader& reader, const SentTo& sentTo, bool keepIgnored) {
     foundation::JsonParser parser;
     ActivityInput input;
+    input.keepIgnored_ = keepIgnored;
     try {
         input.kind_ = reader.kind(parser);
     } catch (const DecodingError& error) {
@@ -110,12 +111,14 @@ bool ActivityInput::add(std::size_t line, ReadPush read, std::size_t bytes) {
     const auto dropped = lifecycle::droppedBecause(
         event, {.payloadBytes = bytes, .hasAlert = read.payload.hasAlert, .arrivedAt = event.timestamp});
     if (!dropped) {
-        // What an ignored push carries is never shown: only its event is kept, from the moment it is read.
-        if (!order_)
+        // An ignored push changes nothing shown: it is counted, and at most recorded without its content.
+        if (!order_) {
             order_.emplace(event);
-        else if (order_->receive(event)) {
-            read.push.attributes.reset();
-            read.push.contentState.reset();
+        } else if (const auto ignored = order_->receive(event)) {
+            ++ignoredCount_;
+            if (keepIgnored_)
+                ignored_.push_back({line, event.kind, event.timestamp, *ignored});
+            return true;
         }
         entries_.push_back({.line = line, .push = std::move(read.push), .error = std::nullopt});
         return true;
@@ -146,9 +149,9 @@ void ActivityInput::readSentTo(std::string_view bytes, const SentTo& sentTo, fou
             return;
         }
         entries_ = activity.entries_;
-        order_.emplace(entries_.front().push->event);
-        for (std::size_t i = 1; i < entries_.size(); ++i)
-            (void)order_->receive(entries_[i].push->event);
+        order_ = activity.order_;
+        ignored_ = activity.ignored_;
+        ignoredCount_ = activity.ignoredCount_;
         typeOf = entries_.front().push->type;
         line = activity.lastLine_ + 1;
     }
@@ -187,7 +190,6 @@ void ActivityInput::makeLife() {
     std::iota(entryOf.begin(), entryOf.end(), std::size_t{0});
     life_ = TimelineLife{lifecycle::ActivityLife(events), std::move(entryOf)};
     start_ = life_->life.startedAt();
-    order_.reset();
 }
 
 activity::ActivityViews ActivityInput::viewsOf(std::size_t event, bool isStale,

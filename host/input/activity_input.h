@@ -33,6 +33,14 @@ struct LeftOutLine {
     std::string why;      // e.g. "it does not decode: {...}"
 };
 
+// A push that the activity's rules ignore: its line, its moment and why, without what it carried.
+struct IgnoredPush {
+    std::size_t line = 0;
+    lifecycle::EventKind kind = lifecycle::EventKind::update;
+    foundation::Date timestamp;
+    lifecycle::IgnoredBecause because = lifecycle::IgnoredBecause::outOfOrder;
+};
+
 class ActivityInput;
 
 // How a lone update or end is drawn: after the activity it is sent to, or after a start of its own.
@@ -70,8 +78,12 @@ public:
     // activity is drawn from its start, which carries its attributes). Any later line that fails, or that
     // never reaches the activity, is left out of the life (leftOut()); a start the phone drops leaves
     // nothing ever shown (neverShown()). Lets the reader's own errors through.
-    [[nodiscard]] static ActivityInput read(InputReader& reader, const SentTo& sentTo = {});
-    [[nodiscard]] static ActivityInput read(std::string_view bytes, const SentTo& sentTo = {});
+    // `keepIgnored` keeps a record of each ignored push (ignored()); without it they are only counted, and
+    // what is kept grows with the pushes applied alone.
+    [[nodiscard]] static ActivityInput read(InputReader& reader, const SentTo& sentTo = {},
+                                            bool keepIgnored = true);
+    [[nodiscard]] static ActivityInput read(std::string_view bytes, const SentTo& sentTo = {},
+                                            bool keepIgnored = true);
 
     [[nodiscard]] InputKind kind() const { return kind_; }
     // The moment offsets such as "+5m" count from: an activity file's content-state "startedAt", a
@@ -86,8 +98,8 @@ public:
     [[nodiscard]] ShownActivity at(foundation::Date moment, bool forceStale,
                                    const activity::TupleWidget& bundle) const;
 
-    // A payload's or timeline's life and the lines that reached it; null and empty for an activity file and
-    // for an activity the phone never shows.
+    // A payload's or timeline's life and the lines it applied (its events); null and empty for an activity
+    // file and for an activity the phone never shows. The pushes it ignored are ignored() (when kept).
     [[nodiscard]] const TimelineLife* life() const { return life_ ? &*life_ : nullptr; }
     [[nodiscard]] const std::deque<TimelineEntry>& entries() const { return entries_; }
     // The views of the life's event `index` with the stale flag given.
@@ -99,6 +111,11 @@ public:
     // The first moment the content shown is stale: an activity file's stale date, or the first stretch of a
     // life whose content is stale. None when it never is.
     [[nodiscard]] std::optional<foundation::Date> staleFrom() const;
+
+    // The pushes the activity's rules ignored, in the order of their lines, when read with `keepIgnored`;
+    // how many there were in any case.
+    [[nodiscard]] const std::vector<IgnoredPush>& ignored() const { return ignored_; }
+    [[nodiscard]] std::size_t ignoredCount() const { return ignoredCount_; }
 
     // The first few lines the life goes without (keptLeftOut of them), and how many there are in all.
     static constexpr std::size_t keptLeftOut = 10;
@@ -129,9 +146,12 @@ private:
     std::optional<foundation::Date> staleDate_;
     std::optional<double> relevanceScore_;
     // A payload or a timeline.
-    // The lines that reached the activity; a deque, as a long timeline's entries are never moved to grow.
+    // The lines the activity applied; a deque, as a long timeline's entries are never moved to grow.
     std::deque<TimelineEntry> entries_;
-    std::optional<lifecycle::PushOrder> order_; // the verdicts on entries_ while they are read
+    std::optional<lifecycle::PushOrder> order_; // the verdicts on the pushes as they are read
+    bool keepIgnored_ = true;
+    std::vector<IgnoredPush> ignored_;
+    std::size_t ignoredCount_ = 0;
     std::optional<TimelineLife> life_;
     std::vector<LeftOutLine> leftOut_;
     std::size_t leftOutCount_ = 0;

@@ -101,8 +101,21 @@ std::string lifeJson(const input::ActivityInput& input, const LifeLooks& looks) 
         writer.endObject();
     }
     writer.endArray().key("events").beginArray();
+    // The pushes applied and those ignored, merged in the order of their lines.
+    const auto& ignored = input.ignored();
+    std::size_t next = 0;
+    const auto writeIgnored = [&](const input::IgnoredPush& push) {
+        writer.beginObject()
+            .member("line", static_cast<std::uint64_t>(push.line))
+            .member("event", lifecycle::eventName(push.kind))
+            .member("at", push.timestamp)
+            .member("ignored", lifecycle::reasonText(push.because))
+            .endObject();
+    };
     for (std::size_t event = 0; event < timeline.entryOf.size(); ++event) {
         const input::TimelineEntry& entry = entries[timeline.entryOf[event]];
+        for (; next < ignored.size() && ignored[next].line < entry.line; ++next)
+            writeIgnored(ignored[next]);
         writer.beginObject()
             .member("line", static_cast<std::uint64_t>(entry.line))
             .member("event", lifecycle::eventName(entry.push->event.kind))
@@ -114,6 +127,8 @@ std::string lifeJson(const input::ActivityInput& input, const LifeLooks& looks) 
             writer.null();
         writer.endObject();
     }
+    for (; next < ignored.size(); ++next)
+        writeIgnored(ignored[next]);
     writer.endArray().endObject();
     return json;
 }
@@ -142,12 +157,12 @@ std::vector<GalleryPicture> lifePictures(const render::plugin::PluginApi& api,
 std::string lifeLabel(const input::ActivityInput& input) {
     const input::TimelineLife& timeline = *input.life();
     const lifecycle::ActivityLife& life = timeline.life;
-    std::size_t ignored = 0;
+    std::size_t ignored = input.ignoredCount();
     for (std::size_t event = 0; event < timeline.entryOf.size(); ++event)
         ignored += life.ignored(event).has_value();
     const Date start = life.startedAt();
-    return "timeline of " + std::to_string(timeline.entryOf.size()) + " pushes, " + std::to_string(ignored)
-           + " ignored; ends at " + offset(life.endedAt(), start)
+    return "timeline of " + std::to_string(timeline.entryOf.size() + input.ignoredCount()) + " pushes, "
+           + std::to_string(ignored) + " ignored; ends at " + offset(life.endedAt(), start)
            + (life.endEvent() ? " by its end push" : " by the platform's 8-hour limit") + ", dismissed at "
            + offset(life.dismissedAt(), start)
            + (input.leftOutCount() > 0 ? "; " + std::to_string(input.leftOutCount())
