@@ -191,7 +191,8 @@ TEST(ActivityInput, DrawsATimelineWithoutTheLinesThePhoneNeverShows) {
          R"(it does not decode: {"kind":"dataCorrupted")"},
         {"an update over 4096 bytes, which the push service refuses",
          {startLine(), tooLarge, updateLine(120, "Later")},
-         {{"+1m", ActivityState::active, false, 1, R"("title":"Tea")"}, {"+2m", ActivityState::active, false, 3}},
+         {{"+1m", ActivityState::active, false, 1, R"("title":"Tea")"},
+          {"+2m", ActivityState::active, false, 3}},
          {2},
          "the phone never receives this update: the push service refuses a payload over 4096 bytes"},
         {"an end that arrives after an update past the 8 hours, stamped before them",
@@ -246,6 +247,25 @@ TEST(ActivityInput, KeepsAFewOfTheLinesLeftOutAndCountsThemAll) {
     ASSERT_EQ(input.leftOut().size(), input::ActivityInput::keptLeftOut);
     EXPECT_EQ(input.leftOut().front().line, 2u);
     EXPECT_EQ(input.entries().size(), 1u);
+}
+
+TEST(ActivityInput, KeepsOnlyThePushesItsLifeApplies) {
+    std::string bytes = startLine() + "\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += updateLine(0, "Again") + "\n"; // never later than the start: ignored
+    bytes += updateLine(60, "Later") + "\n";
+    for (const bool keepIgnored : {false, true}) {
+        SCOPED_TRACE(keepIgnored);
+        const auto input = input::ActivityInput::read(bytes, {}, keepIgnored);
+        EXPECT_EQ(input.entries().size(), 2u);
+        EXPECT_EQ(input.ignoredCount(), 1000u);
+        ASSERT_EQ(input.ignored().size(), keepIgnored ? 1000u : 0u);
+        if (keepIgnored) {
+            EXPECT_EQ(input.ignored().front().line, 2u);
+            EXPECT_EQ(input.ignored().back().line, 1001u);
+        }
+        expectMoments(input, {{"+2m", ActivityState::active, false, 1002, "Later"}});
+    }
 }
 
 TEST(ActivityInput, DrawsALoneUpdateOrEndAfterItsActivityOrWithItsTypeAlone) {
