@@ -105,7 +105,7 @@ CheckedFile checkActivityFile(std::string_view fileName, std::string_view bytes,
     for (const auto& warning : checked.warnings)
         writer.string(warning);
     writer.endArray().endObject();
-    return {true, std::move(line)};
+    return {true, std::move(line), !checked.warnings.empty()};
 }
 
 } // namespace tessary::host::check

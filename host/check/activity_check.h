@@ -21,6 +21,7 @@ inline constexpr std::size_t maxActivityHalfSize = 4096;
 struct CheckedFile {
     bool ok = false;
     std::string line;
+    bool warned = false; // the line carries warnings
 };
 
 // Warnings about how a decoded activity shows, e.g. a presentation taller than the platform allows.

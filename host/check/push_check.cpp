@@ -5,7 +5,9 @@
 #include "host/check/member_warnings.h"
 #include "host/check/push_warnings.h"
 #include "host/input/error_json.h"
+#include "host/input/input_reader.h"
 #include "host/input/timeline.h"
+#include "host/lifecycle/dropped_push.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/json_writer.h"
 
@@ -41,13 +43,6 @@ DecodingError withNearMiss(const DecodingError& error, simdjson::dom::element do
     return error;
 }
 
-void halfMemberWarnings(const std::optional<foundation::JsonDecoder>& half,
-                        std::span<const std::string_view> keys, std::string_view where,
-                        std::vector<std::string>& warnings) {
-    if (half)
-        memberWarnings(half->element().get_object().value_unsafe(), keys, where, warnings);
-}
-
 // Checks the payloads of one file in order, each as it is read: the phone's verdict on a push depends
 // only on the pushes before it, so every line is written as soon as its payload is decoded.
 class PushChecker {
@@ -57,42 +52,23 @@ public:
         : fileName_(fileName), isTimeline_(isTimeline), type_(given), parser_(parser) {}
 
     // One payload's line, valid until the next call; lets TypeNotNamed through for a lone payload, for
-    // which it is a usage error. Clears `ok` when the payload fails.
-    std::string_view check(const input::TimelineLine& line, bool first, bool& ok);
+    // which it is a usage error. Clears `ok` when the payload fails; sets `warned` when it has warnings.
+    std::string_view check(const input::TimelineLine& line, bool first, bool& ok, bool& warned);
 
 private:
     void writeFailure(JsonWriter& writer, const DecodingError& error);
-    void warn(const input::ReadPush& read, std::size_t size);
 
     std::string_view fileName_;
     bool isTimeline_;
     input::TimelineType type_;
     foundation::JsonParser& parser_;
-    std::optional<lifecycle::PushOrder> order_; // once a timeline's start has decoded
+    std::optional<lifecycle::PushOrder> order_; // once a timeline's start has decoded and reached the phone
+    bool startDropped_ = false;                 // a timeline's start decoded, and the phone dropped it
     std::size_t startAttributesSize_ = 0;
     // Buffers kept from one payload to the next.
     std::string line_, attributes_, contentState_;
     std::vector<std::string> warnings_;
-    std::vector<input::NamedDate> dates_;
 };
-
-void PushChecker::warn(const input::ReadPush& read, std::size_t size) {
-    const input::PushPayload& payload = read.payload;
-    const input::DecodedPush& push = read.push;
-    dates_.clear();
-    if (push.contentState)
-        push.type->contentStateDates(*push.contentState, dates_);
-    pushPayloadWarnings(payload, size, dates_, warnings_);
-    if (payload.event == EventKind::start)
-        halfMemberWarnings(payload.attributes, push.type->attributesKeys, "attributes", warnings_);
-    halfMemberWarnings(payload.contentState, push.type->contentStateKeys, "content-state", warnings_);
-    if (push.contentState)
-        for (const auto& warning : push.type->contentStateWarnings(*push.contentState))
-            warnings_.push_back("content-state: " + warning);
-    if (push.contentState || push.attributes)
-        activityDataSizeWarnings(push.attributes ? attributes_.size() : startAttributesSize_,
-                                 contentState_.size(), warnings_);
-}
 
 void PushChecker::writeFailure(JsonWriter& writer, const DecodingError& error) {
     writer.member("ok", false).key("error");
@@ -100,7 +76,7 @@ void PushChecker::writeFailure(JsonWriter& writer, const DecodingError& error) {
     writer.endObject();
 }
 
-std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool& ok) {
+std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool& ok, bool& warned) {
     line_.clear();
     JsonWriter writer(line_);
     writer.beginObject().member("file", fileName_);
@@ -122,21 +98,39 @@ std::string_view PushChecker::check(const input::TimelineLine& line, bool first,
             push.contentState->encode(half);
         }
         warnings_.clear();
-        warn(read, line.bytes.size());
+        readPushWarnings(read, line.bytes.size(), push.attributes ? attributes_.size() : startAttributesSize_,
+                         contentState_.size(), warnings_);
 
         std::optional<bool> applied;
-        if (isTimeline_ && first && push.event.kind == EventKind::start) {
-            order_.emplace(push.event);
+        const std::string event(lifecycle::eventName(push.event.kind));
+        const auto dropped = lifecycle::droppedBecause(push.event, {.payloadBytes = line.bytes.size(),
+                                                                    .hasAlert = read.payload.hasAlert,
+                                                                    .arrivedAt = push.event.timestamp});
+        const bool startsTimeline = isTimeline_ && first && push.event.kind == EventKind::start;
+        if (startsTimeline)
             startAttributesSize_ = attributes_.size();
+        if (isTimeline_ && dropped && (startsTimeline || order_ || startDropped_)) {
+            applied = false;
+            warnings_.push_back((*dropped == lifecycle::DroppedBecause::tooLarge
+                                     ? "the phone never receives this "
+                                     : "the phone drops this ")
+                                + event + ": " + std::string(lifecycle::reasonText(*dropped)));
+            startDropped_ = startDropped_ || startsTimeline;
+        } else if (startsTimeline) {
+            order_.emplace(push.event);
             applied = true;
+        } else if (startDropped_) {
+            applied = false;
+            warnings_.push_back("the phone ignores this " + event
+                                + ": the activity never started, as the phone dropped its start");
         } else if (order_) {
             const auto ignored = order_->receive(push.event);
             applied = !ignored;
             if (ignored)
-                warnings_.push_back("the phone ignores this "
-                                    + std::string(lifecycle::eventName(push.event.kind)) + ": "
+                warnings_.push_back("the phone ignores this " + event + ": "
                                     + std::string(lifecycle::reasonText(*ignored)));
         }
+        warned = warned || !warnings_.empty();
 
         writer.member("ok", true)
             .member("event", lifecycle::eventName(push.event.kind))
@@ -170,37 +164,56 @@ std::string_view PushChecker::check(const input::TimelineLine& line, bool first,
 
 } // namespace
 
-CheckedPushes checkPushes(std::string_view fileName, std::string_view bytes, input::InputKind kind,
+CheckedPushes checkPushes(std::string_view fileName, input::InputReader& reader, input::InputKind kind,
                           const input::ActivityType* given, foundation::JsonParser& parser,
                           const LineSink& sink) {
     const bool isTimeline = kind == input::InputKind::timeline;
-    const std::vector<input::TimelineLine> lines =
-        isTimeline ? input::timelineLines(bytes) : std::vector<input::TimelineLine>{{1, bytes}};
-    CheckedPushes checked{.ok = true, .lines = lines.size()};
+    CheckedPushes checked{.ok = true};
     PushChecker checker(fileName, isTimeline, given, parser);
     try {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            sink(checker.check(lines[i], i == 0, checked.ok));
+        if (!isTimeline) {
+            sink(checker.check({1, reader.whole()}, true, checked.ok, checked.warned));
+            checked.lines = 1;
+            return checked;
+        }
+        for (auto line = reader.nextLine(); line; line = reader.nextLine()) {
+            sink(checker.check(*line, checked.lines == 0, checked.ok, checked.warned));
+            ++checked.lines;
+        }
     } catch (const input::TypeNotNamed&) {
         return {.needsType = true}; // a lone update or end: the command line has to name its type
     }
     return checked;
 }
 
-CheckedPushes checkInput(std::string_view fileName, std::string_view bytes, const input::ActivityType* given,
-                         foundation::JsonParser& parser, const LineSink& sink,
-                         const PresentationCheck& presentations) {
+CheckedPushes checkPushes(std::string_view fileName, std::string_view bytes, input::InputKind kind,
+                          const input::ActivityType* given, foundation::JsonParser& parser,
+                          const LineSink& sink) {
+    input::InputReader reader(bytes);
+    return checkPushes(fileName, reader, kind, given, parser, sink);
+}
+
+CheckedPushes checkInput(std::string_view fileName, input::InputReader& reader,
+                         const input::ActivityType* given, foundation::JsonParser& parser,
+                         const LineSink& sink, const PresentationCheck& presentations) {
     input::InputKind kind = input::InputKind::activityFile;
     try {
-        kind = input::inputKind(bytes, parser);
+        kind = reader.kind(parser);
     } catch (const DecodingError&) {
         // Not JSON: reported as an activity file's parse error.
     }
     if (kind != input::InputKind::activityFile)
-        return checkPushes(fileName, bytes, kind, given, parser, sink);
-    const CheckedFile checked = checkActivityFile(fileName, bytes, parser, presentations);
+        return checkPushes(fileName, reader, kind, given, parser, sink);
+    const CheckedFile checked = checkActivityFile(fileName, reader.whole(), parser, presentations);
     sink(checked.line);
-    return {.ok = checked.ok, .lines = 1};
+    return {.ok = checked.ok, .lines = 1, .warned = checked.warned};
+}
+
+CheckedPushes checkInput(std::string_view fileName, std::string_view bytes, const input::ActivityType* given,
+                         foundation::JsonParser& parser, const LineSink& sink,
+                         const PresentationCheck& presentations) {
+    input::InputReader reader(bytes);
+    return checkInput(fileName, reader, given, parser, sink, presentations);
 }
 
 } // namespace tessary::host::check

@@ -86,6 +86,13 @@ void sizeWarning(std::string_view what, std::size_t size, std::vector<std::strin
                            + " bytes");
 }
 
+void halfMemberWarnings(const std::optional<foundation::JsonDecoder>& half,
+                        std::span<const std::string_view> keys, std::string_view where,
+                        std::vector<std::string>& warnings) {
+    if (half)
+        memberWarnings(half->element().get_object().value_unsafe(), keys, where, warnings);
+}
+
 } // namespace
 
 bool looksLikeMilliseconds(double secondsSince1970) {
@@ -138,6 +145,26 @@ void activityDataSizeWarnings(std::size_t attributesSize, std::size_t contentSta
     if (attributesSize > 0)
         sizeWarning("attributes and content-state together encode to", attributesSize + contentStateSize,
                     warnings);
+}
+
+void readPushWarnings(const input::ReadPush& read, std::size_t payloadSize, std::size_t attributesSize,
+                      std::size_t contentStateSize, std::vector<std::string>& warnings) {
+    const input::PushPayload& payload = read.payload;
+    const input::DecodedPush& push = read.push;
+    // Kept from one payload to the next: a long timeline checks one a few microseconds.
+    static thread_local std::vector<input::NamedDate> dates;
+    dates.clear();
+    if (push.contentState)
+        push.type->contentStateDates(*push.contentState, dates);
+    pushPayloadWarnings(payload, payloadSize, dates, warnings);
+    if (payload.event == EventKind::start)
+        halfMemberWarnings(payload.attributes, push.type->attributesKeys, "attributes", warnings);
+    halfMemberWarnings(payload.contentState, push.type->contentStateKeys, "content-state", warnings);
+    if (push.contentState)
+        for (const auto& warning : push.type->contentStateWarnings(*push.contentState))
+            warnings.push_back("content-state: " + warning);
+    if (push.contentState || push.attributes)
+        activityDataSizeWarnings(attributesSize, contentStateSize, warnings);
 }
 
 } // namespace tessary::host::check

@@ -2,6 +2,8 @@
 
 #include "host/input/activity_types.h"
 #include "host/input/push_payload.h"
+#include "host/input/timeline.h"
+#include "host/lifecycle/limits.h"
 
 #include <cstddef>
 #include <span>
@@ -13,7 +15,7 @@ namespace tessary::host::check {
 
 // The push service refuses a payload over this many bytes, and the platform allows as many for an
 // activity's attributes, its content state, and both together.
-inline constexpr std::size_t maxPushPayloadSize = 4096;
+inline constexpr std::size_t maxPushPayloadSize = lifecycle::maxPayloadBytes;
 
 // A date read as seconds since 1970 that lies this close to its payload's timestamp is taken for a
 // server's mistake when the phone reads it as seconds since 2001 (our threshold: no date a phone
@@ -37,5 +39,12 @@ void pushPayloadWarnings(const input::PushPayload& payload, std::size_t payloadS
 // `attributesSize` is 0 when the attributes are not known.
 void activityDataSizeWarnings(std::size_t attributesSize, std::size_t contentStateSize,
                               std::vector<std::string>& warnings);
+
+// Every warning on one payload read whole, as `check` gives them for a line of a timeline: the payload's
+// own (pushPayloadWarnings), the halves' members and records, and the halves' sizes. `payloadSize` is the
+// payload's size as sent; `attributesSize` the encoded size of the attributes it carries, or for an update
+// or an end of its activity's start (0 when not known); `contentStateSize` that of its content state.
+void readPushWarnings(const input::ReadPush& read, std::size_t payloadSize, std::size_t attributesSize,
+                      std::size_t contentStateSize, std::vector<std::string>& warnings);
 
 } // namespace tessary::host::check

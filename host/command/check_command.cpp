@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <span>
 #include <sstream>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -38,22 +40,32 @@ using foundation::DecodingError;
 using foundation::JsonWriter;
 
 // The heights of the lock screen and the expanded island as the renderer module lays them out on the
-// display asked for; none when the module cannot be opened (said once on standard error).
+// display asked for; none when the module cannot be opened (said once on standard error). The module is
+// opened at the first activity file, so that checking pushes alone never loads it.
 check::PresentationCheck presentationHeights(const render::display::DisplayEnvironment& environment) {
-    const render::plugin::PluginApi* api = nullptr;
-    try {
-        api = &drawing::renderModule();
-    } catch (const std::exception& error) {
-        std::cerr << "tessary-live-activity: presentation heights are not checked: " << error.what() << '\n';
-        return {};
-    }
-    return [api, environment](const input::DecodedActivity& activity, foundation::Date startedAt) {
+    struct Module {
+        bool opened = false;
+        const render::plugin::PluginApi* api = nullptr;
+    };
+    return [module = std::make_shared<Module>(), environment](const input::DecodedActivity& activity,
+                                                              foundation::Date startedAt) {
+        if (!module->opened) {
+            module->opened = true;
+            try {
+                module->api = &drawing::renderModule();
+            } catch (const std::exception& error) {
+                std::cerr << "tessary-live-activity: presentation heights are not checked: " << error.what()
+                          << '\n';
+            }
+        }
+        if (!module->api)
+            return std::vector<std::string>{};
         static const auto bundle = entry::TessaryLiveActivityBundle().body();
         static constexpr render::draw::Scene scenes[] = {render::draw::Scene::lockScreen,
                                                          render::draw::Scene::expanded};
         const render::draw::ShownActivity shown = drawing::shownActivity(activity.views(bundle), startedAt);
         try {
-            return drawing::drawPhonePictures(*api, {&shown, 1}, startedAt,
+            return drawing::drawPhonePictures(*module->api, {&shown, 1}, startedAt,
                                               {.encode = {.environment = environment}, .scenes = scenes})
                 .warnings;
         } catch (const std::runtime_error& error) {
@@ -80,33 +92,56 @@ const CLI::Validator wholeNumber64(
     },
     "UINT64");
 
-std::string readAll(std::istream& stream) {
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+// A source over a stream, for standard input (which tests replace).
+input::InputReader::Source streamSource(std::istream& stream) {
+    return [&stream](char* buffer, std::size_t size) -> std::size_t {
+        stream.read(buffer, static_cast<std::streamsize>(size));
+        if (stream.bad())
+            throw std::runtime_error("it ends in a read error");
+        return static_cast<std::size_t>(stream.gcount());
+    };
 }
 
-// One file checked, its lines handed to `sink` under the file's reported name: standard input for "-";
-// a file that cannot be read gets one line like a file that does not decode, so that the files after it
-// are still checked.
+// A file closed when it goes.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// One file checked, its lines handed to `sink` as they are written; a timeline is read line by line. "-"
+// reads standard input. A file that cannot be read gets one line like a file that does not decode, so
+// that the files after it are still checked; one that stops being readable midway ends with such a line.
 check::CheckedPushes checkPath(const std::string& path, std::istream& standardInput,
                                const input::ActivityType* given, foundation::JsonParser& parser,
                                const check::LineSink& sink, const check::PresentationCheck& presentations) {
     const std::string name = reportedFileName(path);
-    if (path == "-")
-        return check::checkInput(name, readAll(standardInput), given, parser, sink, presentations);
     const auto unreadable = [&](const std::string& why) {
         sink(check::failureLine(name, "dataCorrupted", {}, "The file could not be read: " + why + "."));
         return check::CheckedPushes{.ok = false, .lines = 1};
     };
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return unreadable("it is a folder");
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return unreadable(std::strerror(errno));
-    const std::string bytes = readAll(stream);
-    if (stream.bad())
-        return unreadable("it ends in a read error");
-    return check::checkInput(name, bytes, given, parser, sink, presentations);
+    OpenFile file;
+    input::InputReader::Source source;
+    if (path == "-") {
+        source = streamSource(standardInput);
+    } else {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error))
+            return unreadable("it is a folder");
+        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file.fd < 0)
+            return unreadable(std::strerror(errno));
+        source = input::fileDescriptorSource(file.fd);
+    }
+    input::InputReader reader(std::move(source));
+    try {
+        return check::checkInput(name, reader, given, parser, sink, presentations);
+    } catch (const std::runtime_error& error) {
+        const check::CheckedPushes failed = unreadable(error.what());
+        return failed;
+    }
 }
 
 // A report line as people read it, from its JSON: "F: ok", "F: warning: ...; warning: ...",
@@ -169,10 +204,24 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
     std::vector<std::string> typeNames;
     for (const input::ActivityType* type : input::activityTypes())
         typeNames.emplace_back(type->typeName);
-    command
-        ->add_option("--type", options->type,
-                     "Activity type of a lone update or end payload, which does not name its own")
-        ->check(CLI::IsMember(typeNames));
+    CLI::Option* typeOption =
+        command
+            ->add_option("--type", options->type,
+                         "Activity type of a lone update or end payload, which does not name its own; "
+                         "without a name, lists the names")
+            ->expected(0, 1)
+            ->check(CLI::Validator(
+                [typeNames](const std::string& name) {
+                    return name.empty() || std::ranges::find(typeNames, name) != typeNames.end()
+                               ? std::string()
+                               : "\"" + name + "\" is not an activity type; the types are " + [&] {
+                                     std::string names;
+                                     for (const auto& each : typeNames)
+                                         names += (names.empty() ? "" : ", ") + each;
+                                     return names;
+                                 }();
+                },
+                "NAME"));
     command->add_flag("--strict", options->strict, "Fail (exit status 1) on warnings as on errors");
     command
         ->add_option("--format", options->format,
@@ -180,14 +229,12 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
                      "people)")
         ->check(CLI::IsMember({"json", "text"}))
         ->capture_default_str();
-    command
-        ->add_option(
-            "FILE", options->files,
-            "Activity files ({\"attributesType\": \"RecordingActivityAttributes\" or "
-            "\"ClockActivityAttributes\", \"attributes\": {...}, \"contentState\": {...}, \"isStale\": "
-            "false}; all but attributesType may be left out), push payloads ({\"aps\": {...}}) or timelines "
-            "(one push payload per line); - reads standard input")
-        ->required();
+    command->add_option(
+        "FILE", options->files,
+        "Activity files ({\"attributesType\": \"RecordingActivityAttributes\" or "
+        "\"ClockActivityAttributes\", \"attributes\": {...}, \"contentState\": {...}, \"isStale\": "
+        "false}; all but attributesType may be left out), push payloads ({\"aps\": {...}}) or timelines "
+        "(one push payload per line); - reads standard input");
     addDisplayOptions(*command, options->display);
     command->footer(
         "Prints one line per file, in order. With --format json (the default):\n"
@@ -214,11 +261,22 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"
         "written as seconds since 1970, a timestamp in milliseconds, a payload or its activity's data over\n"
         "4096 bytes, a start without alert, a stale-date not after its timestamp, an unknown member of aps,\n"
-        "and a push the phone ignores, with the reason (docs/activity-life.md).\n"
+        "and a push the phone never receives, drops or ignores, with the reason (docs/activity-life.md).\n"
+        "A timeline is read line by line, each line reported as soon as it is checked.\n"
+        "--type without a name lists the activity types' names and checks nothing.\n"
         "Exit status: 0 when every file decodes, 1 when any does not or cannot be read (or, with --strict,\n"
         "has a warning), or standard output cannot be written, 2 on a usage error (a lone update or end\n"
         "payload without --type among them).");
-    command->callback([options, seed, &exitCode, &out, &err, &standardInput] {
+    command->callback([options, seed, typeOption, typeNames, &exitCode, &out, &err, &standardInput] {
+        if (typeOption->count() > 0 && options->type.empty()) {
+            for (const auto& name : typeNames)
+                out << name << '\n';
+            out.flush();
+            exitCode = 0;
+            return;
+        }
+        if (options->files.empty())
+            throw CLI::RequiredError("FILE");
         if (seed->count() > 0)
             foundation::Hasher::setProcessSeed(*parseWholeNumber64(options->seed));
         const input::ActivityType* given =
@@ -227,15 +285,27 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         std::size_t failed = 0, warned = 0;
         const check::PresentationCheck presentations = presentationHeights(options->display.environment());
         bool usageError = false;
+        const bool text = options->format == "text";
+        // Lines go out in blocks rather than one write each; each file's are out before anything is said
+        // of it on standard error.
+        std::string pending;
+        const auto flush = [&] {
+            out << pending;
+            pending.clear();
+        };
         for (const std::string& path : options->files) {
-            bool fileWarned = false;
             const check::LineSink print = [&](std::string_view line) {
-                const TextReport text = textReport(line, reportParser);
-                fileWarned = fileWarned || text.warned;
-                out << (options->format == "text" ? std::string_view(text.line) : line) << '\n';
+                if (text)
+                    pending += textReport(line, reportParser).line;
+                else
+                    pending += line;
+                pending += '\n';
+                if (pending.size() >= 64 * 1024)
+                    flush();
             };
             const check::CheckedPushes checked =
                 checkPath(path, standardInput, given, parser, print, presentations);
+            flush();
             if (checked.needsType) {
                 err << "tessary-live-activity: " << ui::escapedForTerminal(path)
                     << ": a lone update or end payload does not say which activity type it is for; give "
@@ -243,7 +313,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
                 usageError = true;
             }
             failed += !checked.ok;
-            warned += checked.ok && fileWarned;
+            warned += checked.ok && checked.warned;
         }
         out.flush();
         const std::size_t files = options->files.size();

@@ -130,18 +130,21 @@ SectionSource exampleSection(const render::plugin::PluginApi& api, const activit
     try {
         const auto input =
             std::make_shared<const input::ActivityInput>(input::ActivityInput::read(readInputFile(file)));
-        const auto parsed = parseMoment(at, input->start());
+        if (input->neverShown())
+            throw std::runtime_error("the phone never shows this activity: " + *input->neverShown());
+        const LifeMoments moments = momentsOf(*input);
+        const auto parsed = parseMoment(at, moments);
         if (!parsed)
-            throw std::runtime_error("--at " + at + ": " + momentProblem(at, input->start()));
+            throw std::runtime_error("--at " + at + ": " + momentProblem(at, moments));
         const foundation::Date moment = *parsed;
         source.section.renderedAt = moment.timeIntervalSinceReferenceDate();
         if (input->life()) {
-            source.section.label =
-                page::lifeGallery(api, *input, bundle, {.format = render::plugin::ImageFormat::svg}).label;
-            source.section.data.push_back({"life", page::lifeJson(*input)});
-            source.draw = [&api, &bundle, input](const render::plugin::EncodeOptions& encode,
-                                                 std::vector<std::string>&) {
-                return page::lifeGallery(api, *input, bundle, encode).pictures;
+            source.section.label = page::lifeLabel(*input);
+            auto looks = std::make_shared<const page::LifeLooks>(page::lifeLooks(*input));
+            source.section.data.push_back({"life", page::lifeJson(*input, *looks)});
+            source.draw = [&api, &bundle, input, looks](const render::plugin::EncodeOptions& encode,
+                                                        std::vector<std::string>&) {
+                return page::lifePictures(api, *input, *looks, bundle, encode);
             };
         } else {
             source.section.label = input->decisionLabel(moment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/input/input_reader.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,5 +23,21 @@ private:
 // The whole content of the file at `path`, or of standard input for "-". Throws UnreadableInput when it
 // cannot be read.
 [[nodiscard]] std::string readInputFile(std::string_view path);
+
+// The file at `path`, or standard input for "-", open to be read as far as its kind needs
+// (input_reader.h). Throws UnreadableInput when it cannot be opened, and from reader() when a read fails.
+class InputFile {
+public:
+    explicit InputFile(std::string_view path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    [[nodiscard]] input::InputReader& reader() { return reader_; }
+
+private:
+    int fd_ = -1; // owned unless it is standard input's
+    input::InputReader reader_;
+};
 
 } // namespace tessary::host::command

@@ -30,10 +30,43 @@ std::optional<double> parseOffsetSeconds(std::string_view text) {
     return sign * total;
 }
 
+// A moment named by the life ("end", "stale+1m"): its name and what follows it.
+struct NamedMoment {
+    std::string_view name;
+    std::string_view offset;
+};
+
+std::optional<NamedMoment> namedMoment(std::string_view text) {
+    for (const std::string_view name : {"start", "end", "dismissal", "stale"})
+        if (text.starts_with(name)
+            && (text.size() == name.size() || text[name.size()] == '+' || text[name.size()] == '-'))
+            return NamedMoment{name, text.substr(name.size())};
+    return std::nullopt;
+}
+
+std::optional<foundation::Date> anchor(std::string_view name, const LifeMoments& life) {
+    if (name == "end")
+        return life.end;
+    if (name == "dismissal")
+        return life.dismissal;
+    if (name == "stale")
+        return life.stale;
+    return life.start;
+}
+
 // The moment the text names, whether or not it lies in the years 0001 to 9999 (it may be infinite).
-std::optional<foundation::Date> anyMoment(std::string_view text, foundation::Date start) {
+std::optional<foundation::Date> anyMoment(std::string_view text, const LifeMoments& life) {
+    if (const auto named = namedMoment(text)) {
+        const auto from = anchor(named->name, life);
+        if (!from)
+            return std::nullopt;
+        if (named->offset.empty())
+            return from;
+        const auto offset = parseOffsetSeconds(named->offset);
+        return offset ? std::optional(from->addingTimeInterval(*offset)) : std::nullopt;
+    }
     if (auto offset = parseOffsetSeconds(text))
-        return start.addingTimeInterval(*offset);
+        return life.start.addingTimeInterval(*offset);
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
@@ -48,8 +81,17 @@ bool inRange(foundation::Date moment) {
 
 } // namespace
 
-std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
-    const auto moment = anyMoment(text, start);
+LifeMoments momentsOf(const input::ActivityInput& input) {
+    LifeMoments moments{.start = input.start(), .stale = input.staleFrom()};
+    if (const input::TimelineLife* life = input.life()) {
+        moments.end = life->life.endedAt();
+        moments.dismissal = life->life.dismissedAt();
+    }
+    return moments;
+}
+
+std::optional<foundation::Date> parseMoment(std::string_view text, const LifeMoments& life) {
+    const auto moment = anyMoment(text, life);
     if (moment && !inRange(*moment))
         return std::nullopt;
     return moment;
@@ -71,13 +113,29 @@ std::string offsetText(double seconds) {
     return text;
 }
 
-std::string momentProblem(std::string_view text, foundation::Date start) {
-    const auto moment = anyMoment(text, start);
+std::optional<foundation::Date> parseMoment(std::string_view text, foundation::Date start) {
+    return parseMoment(text, LifeMoments{.start = start});
+}
+
+std::string momentProblem(std::string_view text, const LifeMoments& life) {
+    if (const auto named = namedMoment(text); named && !anchor(named->name, life)) {
+        if (named->name == "stale")
+            return "the content shown never turns stale";
+        return "the activity has no " + std::string(named->name)
+               + " to count from (an activity file never ends, and one the phone never shows has none)";
+    }
+    const auto moment = anyMoment(text, life);
     if (!moment)
-        return "not an ISO 8601 instant, seconds since 2001-01-01 or an offset such as +5m, +1h30m, -10s";
+        return "not an ISO 8601 instant, seconds since 2001-01-01, an offset such as +5m, +1h30m, -10s from "
+               "the start, or one from the end, the dismissal or the first stale content such as end+5h, "
+               "dismissal-1m, stale+1m";
     if (!inRange(*moment))
         return "outside the years 0001 to 9999";
     return {};
+}
+
+std::string momentProblem(std::string_view text, foundation::Date start) {
+    return momentProblem(text, LifeMoments{.start = start});
 }
 
 } // namespace tessary::host::command

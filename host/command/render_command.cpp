@@ -34,6 +34,8 @@ struct RenderOptions {
     std::vector<std::string> files;
     std::string presentation = "all";
     std::string at;
+    std::string start; // a start payload or a timeline that a lone update or end is sent to
+    std::string type;  // the type of a lone update or end drawn without its activity's start
     bool stale = false;
     std::string format = "text";
     std::string output;
@@ -53,6 +55,39 @@ int reportDecodingError(const std::string& file, const foundation::DecodingError
         std::cerr << ": line " << *line;
     std::cerr << ": " << json << '\n';
     return 1;
+}
+
+// Says on standard error which lines of a timeline its life goes without, and when the phone never shows
+// the activity at all.
+void reportLeftOut(const std::string& file, const input::ActivityInput& input) {
+    for (const input::LeftOutLine& line : input.leftOut())
+        std::cerr << "tessary-live-activity: " << file << ": line " << line.line
+                  << " is drawn without, as the phone never shows it: " << line.why << '\n';
+    if (input.leftOutCount() > input.leftOut().size())
+        std::cerr << "tessary-live-activity: " << file << ": and "
+                  << input.leftOutCount() - input.leftOut().size() << " more lines are drawn without\n";
+    if (input.neverShown())
+        std::cerr << "tessary-live-activity: " << file
+                  << ": the phone never shows this activity: " << *input.neverShown() << '\n';
+}
+
+// Reads one input, reporting a failure (status 1) and the lines left out on standard error.
+std::optional<input::ActivityInput> readInput(const std::string& file, const input::SentTo& sentTo,
+                                              int& status) {
+    InputFile opened(file);
+    try {
+        // What an ignored push carried is never shown: render only counts them.
+        auto read = input::ActivityInput::read(opened.reader(), sentTo, false);
+        reportLeftOut(file, read);
+        return read;
+    } catch (const input::InputError& error) {
+        status = reportDecodingError(file, error, error.line());
+        if (!error.line() && error.codingPath() == std::vector<std::string>{"aps", "event"})
+            std::cerr << "tessary-live-activity: " << file
+                      << ": a lone update or end is drawn after the activity it is sent to (--start FILE) or "
+                         "with its type alone (--type NAME)\n";
+        return std::nullopt;
+    }
 }
 
 // Every name --presentation takes, for a message that lists them.
@@ -264,22 +299,37 @@ int render(const RenderOptions& options) {
         }
     }
 
+    int status = 0;
+    std::optional<input::ActivityInput> sentToActivity;
+    if (!options.start.empty()) {
+        sentToActivity = readInput(options.start, {}, status);
+        if (!sentToActivity)
+            return status;
+        if (sentToActivity->kind() == input::InputKind::activityFile) {
+            std::cerr
+                << "tessary-live-activity: --start " << options.start
+                << ": an activity file carries no pushes to follow; give a start payload or a timeline\n";
+            return 2;
+        }
+    }
+    const input::SentTo sentTo{.activity = sentToActivity ? &*sentToActivity : nullptr,
+                               .type =
+                                   options.type.empty() ? nullptr : input::activityTypeNamed(options.type)};
     std::vector<input::ActivityInput> inputs;
     for (const std::string& file : options.files) {
-        const std::string bytes = readInputFile(file);
-        try {
-            inputs.push_back(input::ActivityInput::read(bytes));
-        } catch (const input::InputError& error) {
-            return reportDecodingError(file, error, error.line());
-        }
+        auto read = readInput(file, sentTo, status);
+        if (!read)
+            return status;
+        inputs.push_back(std::move(*read));
     }
     const foundation::Date start = inputs.front().start();
     foundation::Date at = foundation::Date::now();
     if (!options.at.empty()) {
-        const auto moment = parseMoment(options.at, start);
+        const LifeMoments moments = momentsOf(inputs.front());
+        const auto moment = parseMoment(options.at, moments);
         if (!moment) {
             std::cerr << "tessary-live-activity: --at \"" << escapedForTerminal(options.at)
-                      << "\": " << momentProblem(options.at, start) << '\n';
+                      << "\": " << momentProblem(options.at, moments) << '\n';
             return 2;
         }
         at = *moment;
@@ -358,8 +408,24 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     command->add_option("--at", options->at,
                         "Moment of the activity's life to show: ISO 8601 instant, reference-date seconds, "
-                        "or an offset such as +5m, +1h30m, -10s from the (first) activity file's startedAt "
-                        "or timeline's start (default: now, said on standard error when it is a terminal)");
+                        "an offset such as +5m, +1h30m, -10s from the (first) activity file's startedAt "
+                        "or timeline's start, or one from its end, dismissal or first stale content such as "
+                        "end+5h, dismissal-1m, stale+1m (an activity file has a stale date, no end) "
+                        "(default: now, said on standard error when it is a terminal)");
+    std::vector<std::string> typeNames;
+    for (const input::ActivityType* type : input::activityTypes())
+        typeNames.emplace_back(type->typeName);
+    CLI::Option* start =
+        command->add_option("--start", options->start,
+                            "A start payload or a timeline: the activity a lone update or end FILE is sent "
+                            "to, drawn as the phone shows it once that payload follows its last line");
+    command
+        ->add_option("--type", options->type,
+                     "Activity type of a lone update or end FILE drawn without its activity: as if the "
+                     "activity had started a millisecond before it, with the payload's content and empty "
+                     "attributes")
+        ->check(CLI::IsMember(typeNames))
+        ->excludes(start);
     command->add_flag("--stale", options->stale, "Mark the content shown as stale");
     command
         ->add_option("--format", options->format,
@@ -379,6 +445,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     command->footer(
         "A picture taller than the platform allows is laid out again in its most height, with a warning on "
         "standard error naming the presentation, the device and the height asked.\n"
+        "A timeline is drawn without the lines the phone never shows: a line that does not decode, a payload "
+        "over 4096 bytes (the push service refuses it); a start the phone drops (without alert, or stale as "
+        "it arrives) leaves nothing drawn. Standard error names each such line (the first 10, then a "
+        "count).\n"
+        "A lone update or end is drawn after --start FILE (a line after the file's last, as the phone would "
+        "show it once it arrived) or with --type NAME alone.\n"
         "-o FILE replaces a regular file whole (through a symbolic link, which stays), keeping its mode, or "
         "writes into a device or FIFO as it is; a write that fails leaves the file as it was. -o FOLDER "
         "gets every picture or none, and afterwards holds, in the format drawn, the pictures of what the "

@@ -59,6 +59,7 @@ template <activity::ActivityAttributes A> struct Operations {
                 [](const foundation::JsonDecoder& decoder) {
                     return AnyAttributes(row<A>(), A::decode(decoder));
                 },
+            .emptyAttributes = [] { return AnyAttributes(row<A>(), A{}); },
             .decodeContentState =
                 [](const foundation::JsonDecoder& decoder) {
                     return AnyContentState(row<A>(), State::decode(decoder));

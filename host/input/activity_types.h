@@ -68,6 +68,8 @@ struct ActivityType {
 
     // Each half decoded alone, e.g. the content state of an update. Throw the decoder's DecodingError.
     AnyAttributes (*decodeAttributes)(const foundation::JsonDecoder& decoder);
+    // The attributes with every field empty, for an activity whose start is not known.
+    AnyAttributes (*emptyAttributes)();
     AnyContentState (*decodeContentState)(const foundation::JsonDecoder& decoder);
 
     void (*encodeAttributes)(const AnyAttributes& attributes, foundation::JsonWriter& writer);

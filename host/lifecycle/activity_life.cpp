@@ -63,8 +63,10 @@ std::optional<IgnoredBecause> PushOrder::receive(const PushEvent& event) {
         return IgnoredBecause::alreadyStarted;
     if (ended_)
         return IgnoredBecause::afterEnd;
-    if (!(event.timestamp < timeLimit_))
+    if (pastTimeLimit_ || !(event.timestamp < timeLimit_)) {
+        pastTimeLimit_ = true;
         return IgnoredBecause::afterTimeLimit;
+    }
     if (!(event.timestamp > lastApplied_))
         return IgnoredBecause::outOfOrder;
     lastApplied_ = event.timestamp;

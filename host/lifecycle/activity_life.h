@@ -15,14 +15,17 @@ namespace tessary::lifecycle {
 enum class IgnoredBecause {
     alreadyStarted, // a second start: it would start another activity, not change this one
     afterEnd,       // it arrived after the activity's end push
-    afterTimeLimit, // its timestamp is at or after the platform ended the activity, 8 hours after its start
+    afterTimeLimit, // its timestamp, or that of a push before it, is at or after the platform ended the
+                    // activity, 8 hours after its start
     outOfOrder,     // its timestamp is not later than that of the last push applied
 };
 
 [[nodiscard]] std::string_view reasonText(IgnoredBecause reason);
 
 // The platform's verdict on each push of one activity as it arrives: applied or ignored, and why.
-// A verdict depends only on the pushes before it, so a long timeline is judged in one pass.
+// A verdict depends only on the pushes before it, so a long timeline is judged in one pass. Once a push
+// shows that the 8 hours have passed, the activity has ended: every later push is ignored, even one
+// whose own timestamp is earlier.
 class PushOrder {
 public:
     // Throws std::invalid_argument when `start` is not a start.
@@ -33,6 +36,7 @@ public:
     [[nodiscard]] std::optional<IgnoredBecause> receive(const PushEvent& event);
 
     [[nodiscard]] foundation::Date startedAt() const { return startedAt_; }
+    // Whether an end push was applied.
     [[nodiscard]] bool ended() const { return ended_; }
 
 private:
@@ -40,6 +44,7 @@ private:
     foundation::Date timeLimit_;
     foundation::Date lastApplied_;
     bool ended_ = false;
+    bool pastTimeLimit_ = false; // a push was stamped at or after the time limit
 };
 
 // What the phone shows of the activity at one moment.
@@ -69,7 +74,8 @@ struct Segment {
 // The life of one activity as the platform runs it, from the pushes it received in the order they
 // were sent (the first one its start):
 // - events apply in the order of their timestamps: one not later than the last applied is ignored,
-//   and so is every event after the activity ended;
+//   and so is every event after the activity ended, by its end push or by a push stamped at or after
+//   its 8 hours;
 // - the content shown at T is that of the last applied event at or before T that carries content
 //   (an end without content keeps what was shown); it is stale from the stale date of that event on
 //   (an end without content and without a stale date keeps the one before);

@@ -6,7 +6,6 @@ namespace tessary::host::phone {
 
 using foundation::Date;
 using lifecycle::EventKind;
-using lifecycle::IgnoredBecause;
 
 std::string_view sourceName(Source source) {
     return source == Source::app ? "app" : "push";
@@ -34,22 +33,13 @@ PhoneActivity::PhoneActivity(std::string id, std::string startLine, Arrival arri
     apply(0);
 }
 
-std::optional<IgnoredBecause> PhoneActivity::judge(const lifecycle::PushEvent& event) {
-    if (event.kind != EventKind::start && !order_.ended() && pastTimeLimit_)
-        return IgnoredBecause::afterTimeLimit;
-    const auto ignored = order_.receive(event);
-    if (ignored == IgnoredBecause::afterTimeLimit)
-        pastTimeLimit_ = true;
-    return ignored;
-}
-
 const ActivityEntry& PhoneActivity::receive(std::string line, Arrival arrival,
                                             foundation::JsonParser& parser) {
     ActivityEntry entry{.line = std::move(line), .arrival = std::move(arrival)};
     try {
         entry.payload = readReceivedPayload(entry.line, type_, attributesJson_.size(), parser);
         entry.outcome.warnings = std::move(entry.payload->warnings);
-        if (const auto ignored = judge(entry.payload->push.event)) {
+        if (const auto ignored = order_.receive(entry.payload->push.event)) {
             entry.outcome.verdict = Verdict::ignored;
             entry.outcome.ignoredBecause = ignored;
             entry.outcome.because = std::string(lifecycle::reasonText(*ignored));

@@ -32,10 +32,9 @@ struct ActivityEntry {
     std::optional<ReceivedPayload> payload; // what it says; none when it does not decode
 };
 
-// One activity on the phone: its start and every later line sent to it, judged as they arrive, and its
-// life as the platform runs it (lifecycle::ActivityLife over the lines it applied). On top of the
-// lifecycle's order of pushes, a push whose timestamp shows the 8 hours have passed ends the activity
-// for the phone: every later push is ignored, even one whose own timestamp is earlier.
+// One activity on the phone: its start and every later line sent to it, judged as they arrive by the
+// lifecycle's order of pushes (lifecycle::PushOrder), and its life as the platform runs it
+// (lifecycle::ActivityLife over the lines it applied).
 class PhoneActivity {
 public:
     // An activity begun by `start`, a start that decoded and that the phone accepted.
@@ -88,7 +87,6 @@ private:
         std::optional<double> relevanceScore;      // the relevance score in force from here on
     };
     [[nodiscard]] const Applied& appliedAt(foundation::Date moment) const;
-    [[nodiscard]] std::optional<lifecycle::IgnoredBecause> judge(const lifecycle::PushEvent& event);
     void apply(std::size_t entry);
 
     std::string id_;
@@ -100,7 +98,6 @@ private:
     std::vector<Applied> applied_;
     std::vector<lifecycle::PushEvent> appliedEvents_;
     lifecycle::PushOrder order_;
-    bool pastTimeLimit_ = false;
     lifecycle::ActivityLife life_;
     std::vector<lifecycle::Segment> segments_;
 };

@@ -1,46 +1,11 @@
 #include "host/phone/received_payload.h"
 
-#include "host/check/member_warnings.h"
 #include "host/check/push_warnings.h"
 #include "platform/foundation/encoding_error.h"
 
 namespace tessary::host::phone {
-namespace {
-
 using foundation::DecodingError;
 using lifecycle::EventKind;
-
-void halfMemberWarnings(const std::optional<foundation::JsonDecoder>& half,
-                        std::span<const std::string_view> keys, std::string_view where,
-                        std::vector<std::string>& warnings) {
-    if (half)
-        check::memberWarnings(half->element().get_object().value_unsafe(), keys, where, warnings);
-}
-
-// Check's warnings on one payload, as `check` gives them for a line of a timeline.
-std::vector<std::string> payloadWarnings(const input::ReadPush& read, std::size_t size,
-                                         std::size_t startAttributesSize) {
-    const input::PushPayload& payload = read.payload;
-    const input::DecodedPush& push = read.push;
-    std::vector<std::string> warnings;
-    std::vector<input::NamedDate> dates;
-    if (push.contentState)
-        push.type->contentStateDates(*push.contentState, dates);
-    check::pushPayloadWarnings(payload, size, dates, warnings);
-    if (payload.event == EventKind::start)
-        halfMemberWarnings(payload.attributes, push.type->attributesKeys, "attributes", warnings);
-    halfMemberWarnings(payload.contentState, push.type->contentStateKeys, "content-state", warnings);
-    if (push.contentState)
-        for (const auto& warning : push.type->contentStateWarnings(*push.contentState))
-            warnings.push_back("content-state: " + warning);
-    if (push.contentState || push.attributes)
-        check::activityDataSizeWarnings(push.attributes ? push.attributes->json().size()
-                                                        : startAttributesSize,
-                                        push.contentState ? push.contentState->json().size() : 0, warnings);
-    return warnings;
-}
-
-} // namespace
 
 ReceivedPayload readReceivedPayload(std::string_view line, const input::ActivityType* activityType,
                                     std::size_t startAttributesSize, foundation::JsonParser& parser) {
@@ -57,7 +22,10 @@ ReceivedPayload readReceivedPayload(std::string_view line, const input::Activity
                 double value = 0;
                 received.inputPushToken = token.get_double().get(value) == simdjson::SUCCESS && value == 1;
             }
-        received.warnings = payloadWarnings(read, line.size(), startAttributesSize);
+        const input::DecodedPush& push = read.push;
+        check::readPushWarnings(read, line.size(),
+                                push.attributes ? push.attributes->json().size() : startAttributesSize,
+                                push.contentState ? push.contentState->json().size() : 0, received.warnings);
         received.push = std::move(read.push);
         return received;
     } catch (const foundation::EncodingError& error) {

@@ -1,11 +1,12 @@
 'use strict';
 // The scrubber of a timeline's section: the activity's whole life, from its start to its dismissal,
 // with play/pause. The host computed the life's segments (stretches over which what the phone shows
-// stays the same apart from timer texts) and drew each segment's pictures, marked data-group="N" with
-// the segment's index; the scrubber only picks the segment of the moment shown and lets the timers tick
-// within it. The section's data carries:
+// stays the same apart from timer texts) and drew each distinct look of them once, its pictures marked
+// data-group="N"; the scrubber only picks the segment of the moment shown, shows its look's pictures and
+// lets the timers tick within it. The section's data carries:
 //   life: { startedAt, endedAt, dismissedAt,             seconds since 2001-01-01 UTC
-//           segments: [{ from, until, state, isStale, line }],   until null for the last one
+//           segments: [{ from, until, state, isStale, line, group }],   until null for the last one,
+//                                                         group: the look's N, null when nothing is shown
 //           events: [{ line, event, at, ignored }] }             ignored: the reason, or null
 gallery.module('scrubber', (page) => {
   const speeds = [1, 10, 60, 600];
@@ -108,8 +109,10 @@ gallery.module('scrubber', (page) => {
       play.textContent = playing ? 'Pause' : 'Play';
       if (document.activeElement !== slider) slider.value = String(Math.min(Math.max(at, first), last));
       const index = segmentAt(life.segments, at);
-      const segment = index < 0 ? { state: 'pending', isStale: false, line: null, until: first } : life.segments[index];
-      for (const figure of figures) figure.hidden = figure.dataset.group !== String(index);
+      const segment = index < 0
+        ? { state: 'pending', isStale: false, line: null, group: null, until: first }
+        : life.segments[index];
+      for (const figure of figures) figure.hidden = segment.group === null || figure.dataset.group !== String(segment.group);
       section.element.dataset.state = segment.state;
       readout.value = `${offset(at - first)} · ${segment.state}` + (segment.isStale && segment.state !== 'stale' ? ' (stale)' : '') +
         (segment.line !== null ? ` · line ${segment.line}` : '');

@@ -308,6 +308,85 @@ TEST(CheckTimeline, SaysWhichPushesThePhoneIgnoresAndWhy) {
               std::string::npos);
 }
 
+TEST(CheckTimeline, SaysWhatThePhoneNeverReceivesOrDropsAndWhatComesOfTheRest) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::pair<bool, const char*>> expected; // applied, and a part of the verdict's warning
+    } cases[] = {
+        {"a push past the 8 hours ends the activity, whatever the timestamps after it",
+         {start(), update(t0 + 10 * 3600), end(t0 + 3600, R"(,"dismissal-date":1765968721)"),
+          update(t0 + 60)},
+         {{true, nullptr},
+          {false, "the phone ignores this update: the platform ended the activity 8 hours after its start"},
+          {false, "the phone ignores this end: the platform ended the activity 8 hours after its start"},
+          {false, "the phone ignores this update: the platform ended the activity 8 hours after its start"}}},
+        {"an update over 4096 bytes never reaches the phone",
+         {start(), padded(update(t0 + 60), 4097), update(t0 + 30)},
+         {{true, nullptr},
+          {false, "the phone never receives this update: the push service refuses a payload over 4096 bytes"},
+          {true, nullptr}}},
+        {"a start without alert is dropped, and nothing after it counts",
+         {start(""), update(t0 + 60), end(t0 + 120)},
+         {{false, "the phone drops this start: a start without \"alert\" is reported to be dropped"},
+          {false,
+           "the phone ignores this update: the activity never started, as the phone dropped its start"},
+          {false, "the phone ignores this end: the activity never started"}}},
+        {"a start stale as it arrives is dropped",
+         {start(R"(,"alert":{"title":"T"},"stale-date":1765961521)"), update(t0 + 60)},
+         {{false, "the phone drops this start: a start whose stale date has passed as it arrives"},
+          {false, "the activity never started"}}},
+        {"a start over 4096 bytes never reaches the phone",
+         {padded(start(), 4097), update(t0 + 60)},
+         {{false, "the phone never receives this start: the push service refuses"},
+          {false, "the activity never started"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string timeline;
+        for (const auto& line : c.lines)
+            timeline += line + "\n";
+        const auto lines = checked(timeline, input::InputKind::timeline);
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_TRUE(lines[i].ok);
+            EXPECT_EQ(lines[i].applied, c.expected[i].first);
+            const std::string all = joined(lines[i].warnings);
+            if (c.expected[i].second)
+                EXPECT_NE(all.find(c.expected[i].second), std::string::npos) << all;
+            else
+                EXPECT_EQ(all.find("the phone "), std::string::npos) << all;
+        }
+    }
+}
+
+TEST(CheckTimeline, ReportsEachLineBeforeReadingTheNext) {
+    // A source that makes a long timeline as it is read: the first report comes before most of it is made.
+    const std::string first = start() + "\n";
+    const std::string next = update(t0 + 1) + "\n";
+    const std::size_t lineCount = 20000;
+    std::size_t made = 0, madeAtFirstReport = 0, reports = 0;
+    std::string pending;
+    input::InputReader reader([&](char* buffer, std::size_t size) -> std::size_t {
+        while (pending.size() < size && made < lineCount)
+            pending += made++ == 0 ? first : next;
+        const std::size_t count = std::min(size, pending.size());
+        pending.copy(buffer, count);
+        pending.erase(0, count);
+        return count;
+    });
+    foundation::JsonParser parser;
+    const auto result = check::checkInput("t.jsonl", reader, nullptr, parser, [&](std::string_view) {
+        if (reports++ == 0)
+            madeAtFirstReport = made;
+    });
+    EXPECT_EQ(result.lines, lineCount);
+    EXPECT_EQ(reports, lineCount);
+    EXPECT_LT(madeAtFirstReport, lineCount / 10);
+    EXPECT_TRUE(result.warned); // every update after the first is out of order
+}
+
 TEST(CheckTimeline, ReportsEveryLineWithItsNumberAndTheFirstMustBeAStart) {
     // A broken line is reported and the phone's verdicts on the others stand without it.
     const auto broken = checked(start() + "\n{\"aps\":\n" + update(t0 + 60) + "\n" + update(t0 + 60) + "\n",
@@ -367,6 +446,7 @@ TEST(CheckCommand, ReadsPayloadsAndTimelinesByTheirContent) {
         {{"--type", "ClockActivityAttributes", examples + "push/clock-update-paused.json"}, 0, 1},
         {{examples + "push/invalid/missing-event.json"}, 1, 1},
         {{examples + "timelines/invalid/first-line-not-a-start.jsonl"}, 1, 2},
+        {{"--type"}, 0, 2}, // the names of the types, one a line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

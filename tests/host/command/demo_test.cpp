@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tessary::host {
 namespace {
@@ -326,6 +327,51 @@ TEST_F(DemoCommand, AFileNameThatIsNotUtf8IsShownEscaped) {
     const auto result = run("demo -o '" + gallery() + "' '" + example("saved\xff.json") + "'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(markupOf(page()).find("<h2>saved\\x{ff}.json</h2>"), std::string::npos);
+}
+
+TEST_F(DemoCommand, ATimelinesPicturesGrowWithWhatItShowsNotWithItsPushes) {
+    // A pomodoro paused and resumed over and over: two content states, each sent many times.
+    const auto timeline = [&](const char* name, int updates) {
+        std::ofstream file(folder_ / name);
+        const std::string state = R"({"mode":"pomodoro","runState":"running","startedAt":787654321,)"
+                                  R"("endsAt":787655821,"title":"Focus","detail":"","finishedText":"Break"})";
+        std::string paused = state;
+        paused.replace(paused.find("running"), 7, "paused");
+        paused.insert(paused.size() - 1, R"(,"pausedAt":787654400)");
+        file
+            << R"({"aps":{"timestamp":1765961521,"event":"start","attributes-type":"ClockActivityAttributes",)"
+               R"("attributes":{"noteName":"N"},"alert":{"title":"Focus"},"content-state":)"
+            << state << "}}\n";
+        for (int i = 1; i <= updates; ++i)
+            file << R"({"aps":{"timestamp":)" << 1765961521 + 10 * i
+                 << R"(,"event":"update","content-state":)" << (i % 2 ? paused : state) << "}}\n";
+        return example(name);
+    };
+    std::vector<std::size_t> figures, segments;
+    for (const auto& [name, updates] : {std::pair{"few.jsonl", 4}, {"many.jsonl", 400}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(run("demo -o '" + gallery() + "' '" + timeline(name, updates) + "'").status, 0);
+        const std::string html = page();
+        const std::string section = sectionsNamed(markupOf(html), {name});
+        figures.push_back(count(section, "<figure data-group="));
+        segments.push_back(count(pageDataOf(html), "\"group\":"));
+    }
+    EXPECT_EQ(figures[0], figures[1]) << "the same two looks, however often they are sent";
+    EXPECT_EQ(figures[0], 4u + 4u + 1u) << "each look's lock screen and island, and the ended lock screen";
+    EXPECT_GT(segments[1], 400u) << "every segment still says which look it shows";
+}
+
+TEST_F(DemoCommand, AStartThePhoneDropsShowsWhyInItsBox) {
+    std::ofstream(folder_ / "no-alert.jsonl")
+        << R"({"aps":{"timestamp":1765961521,"event":"start","attributes-type":"ClockActivityAttributes",)"
+           R"("attributes":{"noteName":"N"},"content-state":{"mode":"timer","runState":"running",)"
+           R"("startedAt":787654321,"title":"T","detail":"","finishedText":"Done"}}})"
+        << "\n";
+    const auto result = run("demo -o '" + gallery() + "' '" + example("no-alert.jsonl") + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(markupOf(page()).find(
+                  "the phone never shows this activity: the phone drops its start: a start without"),
+              std::string::npos);
 }
 
 TEST_F(DemoCommand, OpensInTheEnvironmentAskedWithEveryOtherSettingBeside) {

@@ -50,6 +50,47 @@ TEST(Moment, ReadsInstantsSecondsAndOffsetsFromTheStart) {
     }
 }
 
+TEST(Moment, CountsFromTheMomentsOfTheLifeByName) {
+    const command::LifeMoments life{.start = foundation::Date(1000),
+                                    .end = foundation::Date(5000),
+                                    .dismissal = foundation::Date(9000),
+                                    .stale = foundation::Date(3000)};
+    const command::LifeMoments file{.start = foundation::Date(1000)}; // no end, never stale
+    const struct {
+        const char* text;
+        const command::LifeMoments* life;
+        std::optional<double> expected; // reference-date seconds
+        const char* problem = "";
+    } cases[] = {
+        {"end", &life, 5000},
+        {"end+5h", &life, 5000 + 5 * 3600},
+        {"end-1m30s", &life, 4910},
+        {"dismissal-1m", &life, 8940},
+        {"dismissal", &life, 9000},
+        {"stale+1m", &life, 3060},
+        {"start+2m", &life, 1120},
+        {"+2m", &life, 1120},
+        {"end+", &life, std::nullopt, "not an ISO 8601 instant"},
+        {"end5m", &life, std::nullopt, "not an ISO 8601 instant"},
+        {"ending+5m", &life, std::nullopt, "not an ISO 8601 instant"},
+        {"end+1e308h", &life, std::nullopt, "outside the years 0001 to 9999"},
+        {"end+5h", &file, std::nullopt, "the activity has no end to count from"},
+        {"dismissal-1m", &file, std::nullopt, "the activity has no dismissal to count from"},
+        {"stale+1m", &file, std::nullopt, "never turns stale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto moment = command::parseMoment(c.text, *c.life);
+        ASSERT_EQ(moment.has_value(), c.expected.has_value());
+        if (moment) {
+            EXPECT_DOUBLE_EQ(moment->timeIntervalSinceReferenceDate(), *c.expected);
+        }
+        const std::string problem = command::momentProblem(c.text, *c.life);
+        EXPECT_EQ(problem.empty(), moment.has_value()) << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
 TEST(Moment, SaysWhyATextNamesNoMoment) {
     const foundation::Date start(0);
     EXPECT_EQ(command::momentProblem("+5m", start), "");

@@ -38,9 +38,7 @@ struct Moment {
     const char* lockScreenHas = nullptr; // a text the lock screen shows then
 };
 
-void expectMoments(const std::string& name, const std::vector<Moment>& moments) {
-    SCOPED_TRACE(name);
-    const input::ActivityInput input = example(name);
+void expectMoments(const input::ActivityInput& input, const std::vector<Moment>& moments) {
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.at);
         const auto at = command::parseMoment(m.at, input.start());
@@ -58,6 +56,11 @@ void expectMoments(const std::string& name, const std::vector<Moment>& moments) 
             EXPECT_NE(lockScreenJson(shown, *at).find(m.lockScreenHas), std::string::npos);
         }
     }
+}
+
+void expectMoments(const std::string& name, const std::vector<Moment>& moments) {
+    SCOPED_TRACE(name);
+    expectMoments(example(name), moments);
 }
 
 TEST(TimelineExamples, APomodoroTurnsFinishedAtItsStaleDateAndLeavesAtItsDismissal) {
@@ -146,6 +149,169 @@ TEST(ActivityInput, AnActivityFileIsStaleByItsFlagOrElseByItsStaleDate) {
         SCOPED_TRACE(bad);
         EXPECT_THROW((void)input::ActivityInput::read(head + bad + "}"), input::InputError);
     }
+}
+
+// Payloads of a clock timer started at t0 (seconds since 1970), written on one line each.
+constexpr long long t0 = 1765961521;
+std::string timerState(const std::string& title = "Tea") {
+    return R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":787654921,"title":")"
+           + title + R"(","detail":"","finishedText":"Done"})";
+}
+std::string startLine(const std::string& more = R"(,"alert":{"title":"Tea"})") {
+    return R"({"aps":{"timestamp":)" + std::to_string(t0)
+           + R"(,"event":"start","attributes-type":"ClockActivityAttributes","attributes":{"noteName":"N"},)"
+             R"("content-state":)"
+           + timerState() + more + "}}";
+}
+std::string updateLine(long long after, const std::string& title, const std::string& more = "") {
+    return R"({"aps":{"timestamp":)" + std::to_string(t0 + after) + R"(,"event":"update","content-state":)"
+           + timerState(title) + more + "}}";
+}
+
+TEST(ActivityInput, DrawsATimelineWithoutTheLinesThePhoneNeverShows) {
+    const std::string tooLarge = updateLine(60, "Big", R"(,"padding":")" + std::string(4096, 'x') + "\"");
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Moment> moments;
+        std::vector<std::size_t> leftOut;
+        const char* why = "";
+        const char* neverShown = nullptr;
+    } cases[] = {
+        {"a line that does not decode",
+         {startLine(), R"({"aps":{"timestamp":1765961581,"event":"update","content-state":{}}})",
+          updateLine(120, "Later")},
+         {{"+1m", ActivityState::active, false, 1}, {"+2m", ActivityState::active, false, 3, "Later"}},
+         {2},
+         R"(it does not decode: {"kind":"keyNotFound")"},
+        {"a line that is not JSON",
+         {startLine(), R"({"aps":)", updateLine(120, "Later")},
+         {{"+2m", ActivityState::active, false, 3, "Later"}},
+         {2},
+         R"(it does not decode: {"kind":"dataCorrupted")"},
+        {"an update over 4096 bytes, which the push service refuses",
+         {startLine(), tooLarge, updateLine(120, "Later")},
+         {{"+1m", ActivityState::active, false, 1, R"("title":"Tea")"},
+          {"+2m", ActivityState::active, false, 3}},
+         {2},
+         "the phone never receives this update: the push service refuses a payload over 4096 bytes"},
+        {"an end that arrives after an update past the 8 hours, stamped before them",
+         {startLine(), updateLine(10 * 3600, "Late"),
+          R"({"aps":{"timestamp":1765965121,"event":"end","dismissal-date":1765968721}})"},
+         {{"+2h", ActivityState::active, false, 1, R"("title":"Tea")"},
+          {"+8h", ActivityState::ended, false, 1},
+          {"+12h", ActivityState::dismissed, false, std::nullopt}},
+         {}},
+        {"a start without alert",
+         {startLine(""), updateLine(60, "Later")},
+         {{"-1s", ActivityState::pending, false, std::nullopt},
+          {"+0s", ActivityState::dismissed, false, std::nullopt},
+          {"+2m", ActivityState::dismissed, false, std::nullopt}},
+         {},
+         "",
+         "the phone drops its start (line 1): a start without \"alert\""},
+        {"a start stale as it arrives",
+         {startLine(R"(,"alert":{"title":"Tea"},"stale-date":1765961521)")},
+         {{"+1m", ActivityState::dismissed, false, std::nullopt}},
+         {},
+         "",
+         "whose stale date has passed as it arrives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (const auto& line : c.lines)
+            bytes += line + "\n";
+        const auto input = input::ActivityInput::read(bytes);
+        expectMoments(input, c.moments);
+        std::vector<std::size_t> leftOut;
+        for (const auto& line : input.leftOut()) {
+            leftOut.push_back(line.line);
+            EXPECT_NE(line.why.find(c.why), std::string::npos) << line.why;
+        }
+        EXPECT_EQ(leftOut, c.leftOut);
+        EXPECT_EQ(input.leftOutCount(), c.leftOut.size());
+        EXPECT_EQ(input.neverShown().has_value(), c.neverShown != nullptr);
+        if (c.neverShown && input.neverShown()) {
+            EXPECT_NE(input.neverShown()->find(c.neverShown), std::string::npos) << *input.neverShown();
+        }
+    }
+}
+
+TEST(ActivityInput, KeepsAFewOfTheLinesLeftOutAndCountsThemAll) {
+    std::string bytes = startLine() + "\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += "{}\n";
+    const auto input = input::ActivityInput::read(bytes);
+    EXPECT_EQ(input.leftOutCount(), 1000u);
+    ASSERT_EQ(input.leftOut().size(), input::ActivityInput::keptLeftOut);
+    EXPECT_EQ(input.leftOut().front().line, 2u);
+    EXPECT_EQ(input.entries().size(), 1u);
+}
+
+TEST(ActivityInput, KeepsOnlyThePushesItsLifeApplies) {
+    std::string bytes = startLine() + "\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += updateLine(0, "Again") + "\n"; // never later than the start: ignored
+    bytes += updateLine(60, "Later") + "\n";
+    for (const bool keepIgnored : {false, true}) {
+        SCOPED_TRACE(keepIgnored);
+        const auto input = input::ActivityInput::read(bytes, {}, keepIgnored);
+        EXPECT_EQ(input.entries().size(), 2u);
+        EXPECT_EQ(input.ignoredCount(), 1000u);
+        ASSERT_EQ(input.ignored().size(), keepIgnored ? 1000u : 0u);
+        if (keepIgnored) {
+            EXPECT_EQ(input.ignored().front().line, 2u);
+            EXPECT_EQ(input.ignored().back().line, 1001u);
+        }
+        expectMoments(input, {{"+2m", ActivityState::active, false, 1002, "Later"}});
+    }
+}
+
+TEST(ActivityInput, DrawsALoneUpdateOrEndAfterItsActivityOrWithItsTypeAlone) {
+    const auto start = input::ActivityInput::read(startLine());
+    const input::ActivityType* clock = input::activityTypeNamed("ClockActivityAttributes");
+    const std::string end = R"({"aps":{"timestamp":1765961641,"event":"end","dismissal-date":1765961701}})";
+    const std::string endWithContent =
+        R"({"aps":{"timestamp":1765961641,"event":"end","content-state":)" + timerState("Done now") + "}}";
+    const struct {
+        const char* name;
+        std::string payload;
+        input::SentTo sentTo;
+        std::vector<Moment> moments;
+    } cases[] = {
+        {"an update after its start",
+         updateLine(60, "Later"),
+         {.activity = &start},
+         {{"+59s", ActivityState::active, false, 1, R"("title":"Tea")"},
+          {"+1m", ActivityState::active, false, 2, "Later"}}},
+        {"an update stamped before its start's is ignored",
+         updateLine(-60, "Earlier"),
+         {.activity = &start},
+         {{"+1m", ActivityState::active, false, 1, R"("title":"Tea")"}}},
+        {"an end after its start",
+         end,
+         {.activity = &start},
+         {{"+2m", ActivityState::ended, false, 1, R"("title":"Tea")"},
+          {"+3m", ActivityState::dismissed, false, std::nullopt}}},
+        {"an update with its type alone",
+         updateLine(60, "Later"),
+         {.type = clock},
+         {{"+0s", ActivityState::active, false, 1, "Later"}, {"+8h", ActivityState::ended, false, 1}}},
+        {"an end with content and its type alone",
+         endWithContent,
+         {.type = clock},
+         {{"+0s", ActivityState::active, false, 1, "Done now"}, // its start, a millisecond before it
+          {"+1s", ActivityState::ended, false, 1, "Done now"},
+          {"+4h1s", ActivityState::dismissed, false, std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectMoments(input::ActivityInput::read(c.payload, c.sentTo), c.moments);
+    }
+    // Without content, an end alone has nothing to draw; without either, an update has no activity.
+    EXPECT_THROW((void)input::ActivityInput::read(end, {.type = clock}), input::InputError);
+    EXPECT_THROW((void)input::ActivityInput::read(updateLine(60, "Later")), input::InputError);
 }
 
 TEST(ActivityInput, RefusesATimelineWithABadLineNamingTheLine) {

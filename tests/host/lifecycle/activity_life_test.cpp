@@ -179,6 +179,28 @@ TEST(ActivityLife, ThePlatformEndsTheActivityEightHoursAfterItsStart) {
                       });
 }
 
+TEST(ActivityLife, OncePushShowsTheEightHoursHavePassedLaterPushesAreIgnoredWhateverTheirTimestamps) {
+    const std::vector events{
+        startAt(0),
+        updateAt(10 * hour),                       // shows the 8 hours have passed
+        endAt(hour, true, std::nullopt, 2 * hour), // stamped earlier, arrives later
+        updateAt(2 * hour),
+    };
+    const ActivityLife life(events);
+    PushOrder order(events.front());
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(life.ignored(i), IgnoredBecause::afterTimeLimit);
+        EXPECT_EQ(order.receive(events[i]), IgnoredBecause::afterTimeLimit);
+    }
+    EXPECT_EQ(life.endEvent(), std::nullopt);
+    EXPECT_EQ(life.endedAt(), t(8 * hour));
+    expectShown(life, {
+                          {2 * hour, State::active, false, 0},
+                          {8 * hour, State::ended, false, 0},
+                      });
+}
+
 TEST(ActivityLife, DismissalFollowsTheEndsDismissalDateWithinFourHours) {
     const double end = 1000;
     const struct {

@@ -1,0 +1,81 @@
+#include "host/input/input_reader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessary::host::input {
+namespace {
+
+// A source that hands out `bytes` a few bytes at a time, so that lines cross every read.
+InputReader::Source trickle(std::string bytes, std::size_t most) {
+    return [bytes = std::move(bytes), most, at = std::size_t{0}](char* buffer, std::size_t size) mutable {
+        const std::size_t count = std::min({size, most, bytes.size() - at});
+        bytes.copy(buffer, count, at);
+        at += count;
+        return count;
+    };
+}
+
+std::string kindName(InputKind kind) {
+    return kind == InputKind::activityFile  ? "activityFile"
+           : kind == InputKind::pushPayload ? "pushPayload"
+                                            : "timeline";
+}
+
+TEST(InputReader, TellsKindsAndLinesAsTheWholeBytesDo) {
+    const std::string payload = R"({"aps":{"timestamp":1,"event":"start"}})";
+    const std::string cases[] = {
+        payload,
+        payload + "\n",
+        payload + "\n\n",
+        payload + "\r\n" + payload + "\r\n",
+        "\n\n" + payload + "\n  \n" + payload,
+        "{\n  \"aps\": {\"timestamp\": 1}\n}\n",
+        R"({"attributesType":"ClockActivityAttributes"})",
+        "{}\n" + payload + "\n",
+        "{\"aps\":\n" + payload + "\n" + payload + "\n",
+        payload + "\n" + std::string(200000, 'x') + "\n" + payload,
+        "not json",
+        "",
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 80));
+        for (const std::size_t most : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(most);
+            foundation::JsonParser parser;
+            std::string expected;
+            try {
+                expected = kindName(inputKind(bytes, parser));
+            } catch (const foundation::DecodingError& error) {
+                expected = "error: " + error.debugDescription();
+            }
+            InputReader reader(trickle(bytes, most));
+            std::string kind;
+            try {
+                kind = kindName(reader.kind(parser));
+            } catch (const foundation::DecodingError& error) {
+                kind = "error: " + error.debugDescription();
+            }
+            EXPECT_EQ(kind, expected);
+            std::vector<std::pair<std::size_t, std::string>> lines, expectedLines;
+            for (auto line = reader.nextLine(); line; line = reader.nextLine())
+                lines.emplace_back(line->number, line->bytes);
+            for (const TimelineLine& line : timelineLines(bytes))
+                expectedLines.emplace_back(line.number, line.bytes);
+            EXPECT_EQ(lines, expectedLines);
+        }
+    }
+}
+
+TEST(InputReader, ReadsInPlaceAndReadsWholeAfterTellingTheKind) {
+    const std::string bytes = "{\n\"attributesType\": \"ClockActivityAttributes\"\n}\n";
+    InputReader reader(bytes);
+    foundation::JsonParser parser;
+    EXPECT_EQ(reader.kind(parser), InputKind::activityFile);
+    EXPECT_EQ(reader.whole().data(), bytes.data());
+    EXPECT_EQ(reader.whole(), bytes);
+}
+
+} // namespace
+} // namespace tessary::host::input
