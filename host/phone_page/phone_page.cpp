@@ -158,19 +158,22 @@ void PhonePage::onDrawing(int, short, void* self) {
     }
 }
 
+const render::plugin::PluginApi& PhonePage::renderer() const {
+    return options_.renderer ? *options_.renderer : drawing::renderModule();
+}
+
 std::string PhonePage::pictures(const render::display::DisplayEnvironment& environment) {
     const foundation::Date now = phone_.now();
     auto [kept, made] = drawn_.try_emplace(environmentKey(environment));
     if (made) {
         try {
             kept->second =
-                screenPicturesJson(drawing::renderModule(), bundle_, phone_.model(), now,
+                screenPicturesJson(renderer(), bundle_, phone_.model(), now,
                                    {.environment = environment, .embedFaces = false, .usage = &usage_});
         } catch (...) {
             drawn_.erase(kept);
             throw;
         }
-        ++drawings_;
         if (usage_ != fontsUsage_) {
             fontsUsage_ = usage_;
             ++fontsVersion_;
@@ -275,7 +278,7 @@ void PhonePage::serveFonts(evhttp_request* request) {
     if (fontsCss_.empty() && !usage_.faces.empty()) {
         std::string error;
         try {
-            if (!drawing::renderModule().fontFaceRules(usage_, fontsCss_, error))
+            if (!renderer().fontFaceRules(usage_, fontsCss_, error))
                 throw std::runtime_error(error);
         } catch (const std::exception& problem) {
             fontsCss_.clear();

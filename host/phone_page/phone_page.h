@@ -4,6 +4,7 @@
 #include "host/phone_page/page_streams.h"
 #include "platform/activity/widget_bundle.h"
 #include "render/display/display_environment.h"
+#include "render/plugin/render_plugin.h"
 #include "render/svg/font_usage.h"
 
 #include <chrono>
@@ -23,6 +24,8 @@ struct PhonePageOptions {
     std::string summaryJson; // controls what the page says of the phone: the document of STATE/phone.json
     render::display::DisplayEnvironment environment{}; // controls the display the page opens with
     std::size_t logLength = 1000; // controls how many changes a page that opens later is shown (ours)
+    const render::plugin::PluginApi* renderer = nullptr; // controls what draws the pictures; null: the SVG
+                                                         // module, opened when first needed
     std::chrono::milliseconds drawingInterval{20}; // controls how soon after one drawing for the event
                                                    // streams the next may start, so that a flood of pushes
                                                    // is drawn a few dozen times a second (ours)
@@ -52,9 +55,6 @@ public:
     PhonePage(const PhonePage&) = delete;
     PhonePage& operator=(const PhonePage&) = delete;
 
-    // How many times the pictures have been drawn.
-    [[nodiscard]] std::uint64_t drawings() const { return drawings_; }
-
 private:
     void servePage(evhttp_request* request);
     void serveEvents(evhttp_request* request);
@@ -65,6 +65,7 @@ private:
     // when they cannot be drawn.
     [[nodiscard]] std::string pictures(const render::display::DisplayEnvironment& environment);
     [[nodiscard]] std::string logJson() const;
+    [[nodiscard]] const render::plugin::PluginApi& renderer() const;
     void scheduleDrawing();
     static void onDrawing(int fd, short what, void* self);
 
@@ -74,7 +75,6 @@ private:
     std::uint64_t subscription_ = 0;
     std::uint64_t generation_ = 0;
     std::map<std::string, std::string> drawn_; // this generation's pictures, by environment key
-    std::uint64_t drawings_ = 0;
     render::svg::FontUsage usage_;      // what every picture drawn so far has shown
     render::svg::FontUsage fontsUsage_; // what the current version of /fonts.css covers
     std::uint64_t fontsVersion_ = 0;
