@@ -117,7 +117,8 @@ std::string screenPicturesJson(const render::plugin::PluginApi& api, const activ
     writeSurface(writer, "carPlay", api, island, Scene::carPlay, now, encode, warnings);
     writeSurface(writer, "standBy", api, lockScreen, Scene::standBy, now, encode, warnings);
     writer.key("expanded").beginArray();
-    for (std::size_t i = 0; i < island.ids.size(); ++i) {
+    // The island shows its first activity compact, or its first two minimal.
+    for (std::size_t i = 0; i < std::min<std::size_t>(island.ids.size(), 2); ++i) {
         const Surface one{{island.ids[i]}, {island.shown[i]}};
         writer.beginObject().member("id", island.ids[i]);
         writePicture(writer, api, one, Scene::expanded, now, encode, warnings);

@@ -25,12 +25,14 @@ relevanceOrder(std::span<const render::draw::ShownActivity> activities);
 //    "lockScreen": S, "standBy": S,           the activities the lock screen shows (active, stale, and
 //                                             ended until dismissed)
 //    "island": S, "watch": S, "carPlay": S,   those the Dynamic Island shows (active and stale)
-//    "expanded": [{"id", "svg"}, ...],        each of the island's activities expanded, in its order
+//    "expanded": [{"id", "svg"}, ...],        the island's one or two activities shown, each expanded
 //    "warnings": [...],                       what the platform would not show as the views ask, and
 //                                             activities that could not be drawn
 //    "activities": [...]}                     every activity, as GET /app/activities lists it
-// where S is {"order": [ids, the most relevant first], "svg": "<svg ...>"}: a surface that shows
-// nothing has no ids and a null "svg", a picture that cannot be drawn a null "svg" and an "error".
+// where S is {"order": [ids], "svg": "<svg ...>"}: the activities the surface holds, the most relevant
+// first, of which the lock screen shows every one, the island the first (compact) or the first two
+// (minimal), and the other surfaces the first; a surface that holds none has a null "svg", a picture
+// that cannot be drawn a null "svg" and an "error".
 [[nodiscard]] std::string screenPicturesJson(const render::plugin::PluginApi& api,
                                              const activity::TupleWidget& bundle,
                                              const phone::PhoneModel& model, foundation::Date now,

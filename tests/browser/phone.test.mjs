@@ -162,12 +162,6 @@ try {
   if (JSON.stringify(stoppedTexts) === JSON.stringify(ticking)) fail('the lock screen did not change when stopped');
   await page.waitForSelector('section.log tr[data-kind="app"] >> text=app tap');
 
-  // The island expands on a click, and closes on another.
-  await page.locator('figure[data-surface="island"] .target.expand').first().click();
-  await page.waitForSelector('figure[data-surface="expanded"]:not([hidden]) svg');
-  await page.locator('figure[data-surface="expanded"]').click();
-  await page.waitForSelector('figure[data-surface="expanded"][hidden]', { state: 'attached' });
-
   // The app panel starts a timer, then ends it.
   await page.selectOption('form.start select[name="kind"]', 'timer');
   await page.fill('form.start input[name="title"]', 'Green tea');
@@ -176,6 +170,15 @@ try {
   await timer.waitFor();
   await page.waitForFunction(() => [...document.querySelectorAll('figure[data-surface="lockScreen"] svg text')]
     .some((text) => text.textContent === 'Green tea'));
+  // The island shows the recording and the timer minimal; a click on the timer's piece expands it, and a
+  // click on the expanded island closes it.
+  const timerId = await timer.getAttribute('data-activity');
+  await page.waitForFunction(() => document.querySelectorAll('figure[data-surface="island"] .target.expand').length === 2);
+  await page.locator('figure[data-surface="island"] .target.expand').nth(1).click();
+  await page.waitForSelector(`figure[data-surface="expanded"][data-order="${timerId}"]:not([hidden]) svg`);
+  await page.locator('figure[data-surface="expanded"]').click();
+  await page.waitForSelector('figure[data-surface="expanded"][hidden]', { state: 'attached' });
+
   await timer.getByRole('button', { name: 'End' }).click();
   await page.waitForSelector('ul.activities li[data-state="ended"] >> text=Green tea (timer)');
 

@@ -120,8 +120,9 @@ gallery.module('screens', () => {
       if (!svg || svg.querySelector('.target')) continue;
       const order = pictures[name].order;
       const found = pieces(svg);
-      // A picture whose pieces cannot be told apart gets no targets rather than wrong ones.
-      if (found.length !== order.length) continue;
+      // The lock screen shows a piece for each activity, the island for the first one or two. A picture
+      // whose pieces cannot be told apart gets no targets rather than wrong ones.
+      if (name === 'lockScreen' ? found.length !== order.length : found.length > Math.min(order.length, 2)) continue;
       if (name === 'lockScreen') {
         found.forEach((piece, i) => stopTargets(piece, svg, activityOf(order[i])));
         continue;

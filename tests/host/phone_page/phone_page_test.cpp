@@ -144,7 +144,9 @@ TEST_F(PhonePageTest, ShowsEachSurfaceItsActivitiesMostRelevantFirst) {
         // The renderer is handed them in that order, which its own (stable) order keeps.
         EXPECT_NE(std::string_view(shown["lockScreen"]["svg"]).find(R"(data-scores="0.9 0.2 none")"),
                   std::string_view::npos);
-        EXPECT_EQ(shown["expanded"].get_array().size(), 3u);
+        // The island shows the first two, minimal; each expands.
+        EXPECT_EQ(shown["expanded"].get_array().size(), 2u);
+        EXPECT_EQ(std::string_view(shown["expanded"].at(1)["id"]), low);
         EXPECT_EQ(shown["activities"].get_array().size(), 3u);
     }
 
