@@ -100,10 +100,10 @@ std::string pageAddress(const phone::Phone& phone) {
     return address;
 }
 
-void warnBeyondLoopback(const ListenAddress& address, std::string_view what) {
+void warnBeyondLoopback(std::string_view option, const ListenAddress& address, std::string_view reached) {
     if (!isLoopbackHost(address.host))
-        std::cerr << "tessary-live-activity: warning: " << what << " listens on " << address.host
-                  << ", which is not this machine's loopback: other machines may reach it\n";
+        std::cerr << "tessary-live-activity: warning: " << option << " " << address.host
+                  << " is not this machine's loopback: other machines may reach " << reached << '\n';
 }
 
 std::optional<push_service::TlsFiles> tlsFiles(const PhoneCommandOptions& options, const fs::path& state) {
@@ -155,9 +155,9 @@ int runPhone(const PhoneCommandOptions& options) {
                                        .verifyingKey = identity->key,
                                        .tls = tls},
                                       phone);
-    warnBeyondLoopback(pushAt, "the push service");
+    warnBeyondLoopback("--push", pushAt, "the push service");
     service.listen(pushAt.host, pushAt.port);
-    warnBeyondLoopback(pageAt, "the page and the app interface, which take calls from anyone,");
+    warnBeyondLoopback("--page", pageAt, "the page and the app interface, which take calls from anyone");
     phone.startAppInterface(loop.get(), pageAt.host, pageAt.port);
 
     const PhoneSummary summary{

@@ -313,6 +313,17 @@ TEST_F(PhoneCommand, RefusesWhatItCannotUseAndReplacesNothing) {
         EXPECT_FALSE(fs::exists(folder_ / c.state / "phone.json"));
         EXPECT_EQ(fileText(folder_ / c.state / "provider.json"), before);
     }
+
+    // An address beyond loopback is said before the phone tries it (one of the documentation's
+    // addresses, which no interface here holds: nothing listens, nothing is sent).
+    RunningTool beyond(
+        {"phone", "--state", (folder_ / "beyond").string(), "--push", "192.0.2.1:0", "--page", "127.0.0.1:0"},
+        folder_ / "beyond.stderr");
+    EXPECT_EQ(beyond.wait(), 1);
+    EXPECT_NE(beyond.errors().find("warning: --push 192.0.2.1 is not this machine's loopback"),
+              std::string::npos)
+        << beyond.errors();
+    EXPECT_NE(beyond.errors().find("cannot listen on 192.0.2.1"), std::string::npos) << beyond.errors();
 }
 
 } // namespace
