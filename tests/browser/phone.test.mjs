@@ -1,8 +1,9 @@
 // Runs `phone` on free ports with a scratch state folder and opens its page in headless Chromium: pushed
 // starts show on the lock screen within 50 ms of their 200 (the median of 50; the figures are printed),
-// a click on a recording's Stop button stops it through the app interface, the app panel starts and ends
-// a timer, a stale date passes by itself, the island expands on a click, the display controls draw the
-// pictures again, timer texts tick, and the page fits a phone's width in dark mode. SIGTERM then ends the
+// a click on a recording's Stop button stops it through the app interface, the app panel starts, pauses,
+// resumes and ends a timer, a stale date passes by itself, the island's pieces expand on a click, the
+// display controls draw the pictures again, timer texts tick, and the page fits a phone's width in dark
+// mode. SIGTERM then ends the
 // phone with status 0.
 //
 //   node tests/browser/phone.test.mjs [path/to/tessary-live-activity]
@@ -170,6 +171,17 @@ try {
   await timer.waitFor();
   await page.waitForFunction(() => [...document.querySelectorAll('figure[data-surface="lockScreen"] svg text')]
     .some((text) => text.textContent === 'Green tea'));
+  // The app pauses the timer, whose text then stands still, and resumes it.
+  await timer.getByRole('button', { name: 'Pause' }).click();
+  await page.waitForFunction((id) => document.querySelector(`ul.activities li[data-activity="${id}"] .phase`)
+    ?.textContent === 'paused', await timer.getAttribute('data-activity'));
+  const paused = await lockScreenTexts();
+  await page.waitForTimeout(1200);
+  if (JSON.stringify(await lockScreenTexts()) !== JSON.stringify(paused)) fail('a paused timer still ticks');
+  await timer.getByRole('button', { name: 'Resume' }).click();
+  await page.waitForFunction((id) => document.querySelector(`ul.activities li[data-activity="${id}"] .phase`)
+    ?.textContent === 'running', await timer.getAttribute('data-activity'));
+
   // The island shows the recording and the timer minimal; a click on the timer's piece expands it, and a
   // click on the expanded island closes it.
   const timerId = await timer.getAttribute('data-activity');
