@@ -3,6 +3,8 @@
 #include "host/command/check_command.h"
 #include "host/command/demo_command.h"
 #include "host/command/intent_command.h"
+#include "host/command/phone_command.h"
+#include "host/command/provider_token_command.h"
 #include "host/command/render_command.h"
 #include "host/command/standard_output.h"
 #include "host/extension/extension_entry.h"
@@ -109,6 +111,8 @@ int runCommandLine(int argc, char** argv) {
     addRenderCommand(app, exitCode);
     addIntentCommand(app, exitCode);
     addDemoCommand(app, exitCode);
+    addPhoneCommand(app, exitCode);
+    addProviderTokenCommand(app, exitCode);
     if (const auto unknown = unknownArgument(app, argc, argv)) {
         std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(*unknown) << " (see --help)\n";
         return 2;

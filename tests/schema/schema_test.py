@@ -10,8 +10,10 @@ matches its path): a new folder of examples gets its rule here, with the schema 
 import fnmatch
 import json
 import pathlib
+import signal
 import subprocess
 import sys
+import tempfile
 
 import jsonschema
 
@@ -153,6 +155,29 @@ def check_answers(source, executable, schemas, failures):
         failures.append(f"render --format json should print an answer's views: {found[0]}")
 
 
+def check_phone(executable, schemas, failures):
+    """What `phone` prints once it listens, and the phone.json it writes, in TLS and in cleartext."""
+    validator = schemas.validator("phone.schema.json")
+    with tempfile.TemporaryDirectory(prefix="tessary-schema-phone-") as folder:
+        for extra in ([], ["--cleartext"]):
+            state = pathlib.Path(folder) / "state"
+            phone = subprocess.Popen([executable, "phone", "--state", str(state), "--push", "127.0.0.1:0",
+                                      "--page", "127.0.0.1:0", *extra],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            try:
+                line = phone.stdout.readline()
+                written = (state / "phone.json").read_text(encoding="utf-8") if line else ""
+            finally:
+                phone.send_signal(signal.SIGTERM)
+                _, errors = phone.communicate(timeout=30)
+            for name, text in ((f"phone {' '.join(extra)} output", line), ("phone.json", written)):
+                found = problems(validator, text)
+                if found:
+                    failures.append(f"{name} should follow phone.schema.json: {found[0]} ({errors.strip()})")
+            if line != written:
+                failures.append("phone prints another line than it writes in phone.json")
+
+
 def main():
     source = pathlib.Path(sys.argv[1]).resolve()
     executable = sys.argv[2]
@@ -163,6 +188,7 @@ def main():
     goldens = sorted({path for rule in GOLDEN_RULES for path in source.glob(rule[0])})
     check_rules(source, schemas, GOLDEN_RULES, goldens, failures, notes)
     check_answers(source, executable, schemas, failures)
+    check_phone(executable, schemas, failures)
     for note in sorted(notes):
         print(f"schema_test: note: {note}")
     for failure in failures:

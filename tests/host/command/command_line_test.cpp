@@ -65,6 +65,18 @@ TEST_F(CommandLine, RefusesValuesOutOfTheirRange) {
         {"demo --at 1e300 -o gallery clock.json", "outside the years 0001 to 9999"},
         {"render clock.json --at -1e308h", "--at \"-1e308h\": outside the years 0001 to 9999"},
         {"render clock.json --at tomorrow", "--at \"tomorrow\": not an ISO 8601 instant"},
+        {"phone --push 127.0.0.1:70000",
+         "--push: \"127.0.0.1:70000\": the port is not a number from 0 to 65535"},
+        {"phone --page ::1:80", "--page: \"::1:80\": an IPv6 address is written in brackets"},
+        {"phone --bundle-id bad_id", "--bundle-id: \"bad_id\" is not a bundle identifier"},
+        {"phone --key k.p8", "--key requires --key-id"},
+        {"phone --team-id ABCDEFGHIJ", "--team-id requires --key"},
+        {"phone --key k.p8 --key-id short --team-id TEAM567890", "--key-id: \"short\" is not 10 upper-case"},
+        {"phone --certificate c.pem", "--certificate requires --certificate-key"},
+        {"phone --cleartext --certificate c.pem --certificate-key k.pem",
+         "--certificate excludes --cleartext"},
+        {"provider-token --state s --key k.p8 --key-id ABCDEFGHIJ --team-id ABCDEFGHIJ",
+         "--state excludes --key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -73,6 +85,7 @@ TEST_F(CommandLine, RefusesValuesOutOfTheirRange) {
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(folder_ / "gallery"));
+        EXPECT_FALSE(fs::exists(folder_ / "phone-state"));
     }
     EXPECT_EQ(run("check --seed 18446744073709551615 clock.json").status, 0);
 }
