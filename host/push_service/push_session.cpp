@@ -295,9 +295,9 @@ void PushSession::headReceived(std::int32_t id, Stream& stream) {
     const auto givenId = headField(stream.head, "apns-id");
     stream.apnsId = givenId && isCanonicalUuid(*givenId) ? std::string(*givenId) : makeApnsId();
     if (stream.headerListTooLarge)
-        return submitAnswer(id, stream, refusals::headerListTooLarge.answer());
+        return refuse(stream, refusals::headerListTooLarge.answer());
     if (shuttingDown_)
-        return submitAnswer(id, stream, refusals::shutdown.answer());
+        return refuse(stream, refusals::shutdown.answer());
     const auto length = contentLength(stream.head);
     auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
                                     {.bundleId = rules_->bundleId,
@@ -306,16 +306,29 @@ void PushSession::headReceived(std::int32_t id, Stream& stream) {
                                      .nowMs = rules_->clockMs()});
     stream.head = {};
     if (const auto* refusal = std::get_if<Refusal>(&checked))
-        return submitAnswer(id, stream, refusal->answer());
+        return refuse(stream, refusal->answer());
     if (length && *length > maxPushBodyBytes)
         return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
     stream.request = std::move(std::get<PushRequest>(checked));
     stream.state = Stream::State::body;
 }
 
+// A refusal waits for the end of its request, whose body is dropped as it comes; a body longer than a
+// push may be is not waited for.
+void PushSession::refuse(Stream& stream, PushAnswer answer) {
+    stream.state = Stream::State::refused;
+    stream.refusal = std::move(answer);
+}
+
 void PushSession::bodyReceived(std::int32_t id, Stream& stream, std::span<const std::uint8_t> bytes) {
+    if (stream.state == Stream::State::refused) {
+        stream.droppedBytes += bytes.size();
+        if (stream.droppedBytes > maxPushBodyBytes)
+            submitAnswer(id, stream, *stream.refusal);
+        return;
+    }
     if (stream.state != Stream::State::body)
-        return; // refused already: the rest of the body is dropped as it comes
+        return; // answered already: the rest of the body is dropped as it comes
     if (stream.body.size() + bytes.size() > maxPushBodyBytes) {
         stream.body = {};
         return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
@@ -324,6 +337,8 @@ void PushSession::bodyReceived(std::int32_t id, Stream& stream, std::span<const 
 }
 
 void PushSession::requestEnded(std::int32_t id, Stream& stream) {
+    if (stream.state == Stream::State::refused)
+        return submitAnswer(id, stream, *stream.refusal);
     if (stream.state != Stream::State::body)
         return;
     if (stream.body.empty())

@@ -71,7 +71,10 @@ public:
 
 private:
     struct Stream {
-        enum class State { head, body, withReceiver, answered };
+        // refused: the head was refused while its body was still coming; the refusal waits for the body's
+        // end, which is read past, so that clients that take a reset before their body is sent for a failed
+        // request (curl 7.88 over TLS) see the answer.
+        enum class State { head, body, refused, withReceiver, answered };
         State state = State::head;
         RequestHead head;
         std::size_t headerBytes = 0;
@@ -79,6 +82,8 @@ private:
         std::string apnsId;
         std::optional<PushRequest> request; // the checked head, while its body comes
         std::string body;
+        std::optional<PushAnswer> refusal; // while refused
+        std::size_t droppedBytes = 0;      // of the body of a refused request
         std::string answerBody;
         std::size_t answerSent = 0;
     };
@@ -92,6 +97,7 @@ private:
     void headReceived(std::int32_t id, Stream& stream);
     void bodyReceived(std::int32_t id, Stream& stream, std::span<const std::uint8_t> bytes);
     void requestEnded(std::int32_t id, Stream& stream);
+    void refuse(Stream& stream, PushAnswer answer);
     void answer(std::int32_t id, PushAnswer answer);
     void submitAnswer(std::int32_t id, Stream& stream, const PushAnswer& answer);
     void finishShutdownWhenAnswered();

@@ -71,6 +71,24 @@ TEST_F(ConnectionTest, OverlargeBodyIsAnsweredBeforeItEnds) {
     EXPECT_EQ(client->wait(client->request(pushFields(), payload)).status, 200);
 }
 
+// A request refused by its head is answered once its body has come, and not reset: some clients (curl 7.88
+// over TLS) take a reset that comes before their body is sent for a failed request and never show the
+// answer.
+TEST_F(ConnectionTest, RefusedRequestIsAnsweredOnceItsBodyHasCome) {
+    start();
+    const auto client = connect();
+    const auto refused = client->request(with(pushFields(), "authorization", "bearer not.a.token"),
+                                         payload.substr(0, 10), "POST", devicePath, false);
+    run([] { return false; }, 200ms);
+    EXPECT_EQ(client->response(refused).status, 0) << "answered before the body came";
+    client->finishRequest(refused, payload.substr(10));
+    const auto& answer = client->wait(refused);
+    EXPECT_EQ(answer.status, 403);
+    EXPECT_TRUE(answer.complete);
+    EXPECT_FALSE(answer.reset);
+    EXPECT_EQ(client->wait(client->request(pushFields(), payload)).status, 200);
+}
+
 TEST_F(ConnectionTest, MalformedFrameEndsOnlyItsOwnConnection) {
     start();
     const auto bystander = connect();

@@ -98,7 +98,7 @@ struct H2Client::Callbacks {
         std::memcpy(buffer, body.data() + sent, count);
         sent += count;
         if (sent == body.size()) {
-            if (source->ptr)
+            if (source->ptr && !self(user).finishing_.contains(id))
                 return count == 0 ? ssize_t{NGHTTP2_ERR_DEFERRED} : static_cast<ssize_t>(count); // stays open
             *flags |= NGHTTP2_DATA_FLAG_EOF;
         }
@@ -218,6 +218,13 @@ std::int32_t H2Client::request(const Fields& fields, std::string body, std::stri
         bodies_[id] = {std::move(body), 0};
     flush();
     return id;
+}
+
+void H2Client::finishRequest(std::int32_t id, std::string rest) {
+    bodies_[id].first += rest;
+    finishing_.insert(id);
+    nghttp2_session_resume_data(session_, id);
+    flush();
 }
 
 const H2Client::Response& H2Client::wait(std::int32_t id, std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     // Sends a request; the body is sent whole unless `endStream` is false (then the stream stays open).
     std::int32_t request(const Fields& fields, std::string body, std::string method = "POST",
                          std::string path = "/3/device/0123456789abcdef", bool endStream = true);
+    // Sends the rest of the body of a request sent with `endStream` false, and ends it.
+    void finishRequest(std::int32_t id, std::string rest = {});
     // Runs the loop until the stream is closed.
     const Response& wait(std::int32_t id, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     [[nodiscard]] const Response& response(std::int32_t id) { return responses_[id]; }
@@ -82,6 +85,7 @@ private:
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Response> responses_;
     std::map<std::int32_t, std::pair<std::string, std::size_t>> bodies_;
+    std::set<std::int32_t> finishing_; // open requests whose body is now whole
     std::map<std::int32_t, std::uint32_t> serverSettings_;
     std::optional<GoAway> goAway_;
     bool connected_ = false;
