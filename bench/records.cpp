@@ -1,7 +1,8 @@
 // The records' JSON coding, equality and hash, each beside its baseline in the same run:
 //   decoding a content state    vs the same decode (the same fields into the same struct, with the same
 //                                  checks) written with simdjson's on-demand API, and written with
-//                                  nlohmann/json; both decoders read the JSON in place;
+//                                  nlohmann/json; ours and on-demand read the JSON in place (it has
+//                                  simdjson's padding after it);
 //   hashing a content state     vs one XXH3 pass over the state's bytes (its texts' NFC forms, dates and
 //                                  presence marks), for a freshly decoded state (its texts' digests
 //                                  worked out in the hash: HashContentStateFresh) and for a state hashed
