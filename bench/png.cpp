@@ -7,8 +7,11 @@
 // same moment (Debian's librsvg2-bin).
 // Further pictures, in one process: the four pictures of an activity from its views (layout, cairo,
 // PNG) against librsvg drawing the four SVGs onto cairo and cairo's own PNG writer.
-// PNG write: our encoder against cairo_surface_write_to_png_stream, on the same 1080-pixel-wide image.
-// Blur: the three box blurs against the Gaussian's own weights, on the badge glow's layer.
+// PNG write, on the same image (the lock screen at 3×, 1113 × 300): our encoder (zlib level 1, rows
+// unfiltered) against libpng at the same settings, fed the same RGBA rows (the same bytes compressed), and
+// against cairo's own writer, which is libpng at its defaults (level 6, a filter chosen per row) and writes
+// smaller files more slowly. Each reports the bytes it wrote. Blur: the three box blurs against the
+// Gaussian's own weights, on the badge glow's layer.
 //
 // The librsvg baselines are built where librsvg's development files are installed (a benchmark-only
 // dependency); elsewhere they report an error and the rest runs.
@@ -19,8 +22,11 @@
 #include "render/png/png_writer.h"
 #include "render/svg/svg_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <csetjmp>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +36,10 @@
 #include <vector>
 #ifdef TESSARY_BENCH_LIBRSVG
 #include <librsvg/rsvg.h>
+#endif
+#ifdef TESSARY_BENCH_LIBPNG
+#include <png.h>
+#include <zlib.h>
 #endif
 
 extern char** environ;
@@ -186,7 +196,7 @@ void BM_FurtherPictures_Librsvg(benchmark::State& state) {
 #endif
 }
 
-// The lock screen's pixels at 3×: 1080 pixels wide.
+// The lock screen's pixels at 3×: 1113 pixels wide (371 points).
 render::png::RasterImage lockScreenImage() {
     return render::png::rasterize(fourPictures().front(), 3);
 }
@@ -219,6 +229,86 @@ void BM_PngWrite_CairoDefault(benchmark::State& state) {
     state.SetLabel(std::to_string(image.width) + "x" + std::to_string(image.height));
 }
 
+#ifdef TESSARY_BENCH_LIBPNG
+// One row of cairo's premultiplied ARGB32 as RGBA with straight alpha, by the same rule as our encoder's
+// (render/png/png_encoder.cpp): (c · 255 / a) as (c · f[a] + 2^15) >> 16.
+void straightRow(const std::uint32_t* pixels, int width, unsigned char* out) {
+    static constexpr std::array<std::uint32_t, 256> factor = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t a = 1; a < 256; ++a)
+            table[a] = ((255u << 16) + a / 2) / a;
+        return table;
+    }();
+    for (int x = 0; x < width; ++x, out += 4) {
+        const std::uint32_t p = pixels[x], a = p >> 24;
+        const auto channel = [&](int shift) {
+            const std::uint32_t c = (p >> shift) & 255;
+            return static_cast<unsigned char>(
+                a == 255 || a == 0 ? c : std::min<std::uint32_t>(255, (c * factor[a] + 32768) >> 16));
+        };
+        out[0] = channel(16);
+        out[1] = channel(8);
+        out[2] = channel(0);
+        out[3] = static_cast<unsigned char>(a);
+    }
+}
+
+// libpng writing the image at our settings: zlib level 1 with its default strategy, every row
+// unfiltered, RGBA. Empty when libpng fails.
+std::string libpngAtOurSettings(const render::png::RasterImage& image, std::vector<unsigned char>& row) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    row.resize(std::size_t{4} * static_cast<std::size_t>(image.width));
+    for (int y = 0; y < image.height; ++y) {
+        straightRow(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width),
+                    image.width, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+#endif
+
+void BM_PngWrite_LibpngAtOurSettings(benchmark::State& state) {
+#ifdef TESSARY_BENCH_LIBPNG
+    const render::png::RasterImage image = lockScreenImage();
+    std::vector<unsigned char> row;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = libpngAtOurSettings(image, row);
+        if (png.empty()) {
+            state.SkipWithError("libpng cannot write the image");
+            break;
+        }
+        bytes = png.size();
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(std::to_string(image.width) + "x" + std::to_string(image.height));
+#else
+    state.SkipWithError("built without libpng's development files (Debian package libpng-dev)");
+#endif
+}
+
 // The badge glow's layer at 3×: a disc blurred with a deviation of 11.8 pixels.
 template <void (*blur)(const render::png::PixelBlock&, double)> void blurBenchmark(benchmark::State& state) {
     const int side = 200;
@@ -245,6 +335,7 @@ BENCHMARK(BM_FirstPicture_RsvgConvertProcess)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_FurtherPictures_Tessary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FurtherPictures_Librsvg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngWrite_Tessary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngWrite_LibpngAtOurSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngWrite_CairoDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur_BoxBlurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Blur_GaussianWeights)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,17 @@
 // The records' JSON coding, equality and hash, each beside its baseline in the same run:
-//   decoding a content state    vs simdjson's DOM parse alone of the same bytes, and vs the same decode
-//                                  written with nlohmann/json;
-//   equality and hash           vs one XXH3 pass over the state's bytes (its texts' NFC forms, dates and
-//                                  presence marks), with the texts' digests kept from an earlier hash
-//                                  and, for decode-and-hash, worked out afresh;
+//   decoding a content state    vs the same decode (the same fields into the same struct, with the same
+//                                  checks) written with simdjson's on-demand API, and written with
+//                                  nlohmann/json; ours and on-demand read the JSON in place (it has
+//                                  simdjson's padding after it);
+//   hashing a content state     vs one XXH3 pass over the state's bytes (its texts' NFC forms, dates and
+//                                  presence marks), for a freshly decoded state (its texts' digests
+//                                  worked out in the hash: HashContentStateFresh) and for a state hashed
+//                                  again (the digests of its texts over 22 bytes kept from the first
+//                                  hash: HashContentStateRepeated);
+//   equality and hash           vs the same XXH3 pass, on a state hashed again;
 //   encoding                    vs nlohmann's dump of the same object;
-//   NFC of a run of combining marks at 4 KB and 64 KB, vs utf8proc's own NFC.
-// Every benchmark reports its heap allocations per iteration. Compare medians, e.g.:
+//   NFC of a run of combining marks at 4, 16 and 64 KB, vs utf8proc's NFC and one XXH3 pass over it.
+// Every benchmark but the fresh hash reports its heap allocations per iteration. Compare medians, e.g.:
 //   bench_records --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "bench/support/allocation_counter.h"
 #include "model/clock_activity_attributes.h"
@@ -18,11 +23,13 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <utf8proc.h>
+#include <vector>
 #include <xxhash.h>
 
 #if __has_include(<nlohmann/json.hpp>)
@@ -36,19 +43,27 @@ using namespace tessary;
 using bench_support::AllocationCounter;
 using State = model::ClockActivityAttributes::ContentState;
 
+// `json` with simdjson's padding of spare capacity after it, as a reader that keeps a line buffer has:
+// every decoder below reads it in place.
+std::string padded(std::string json) {
+    json.reserve(json.size() + simdjson::SIMDJSON_PADDING);
+    return json;
+}
+
 // A typical clock update of about 250 bytes, as the host app's encoder writes it.
 const std::string typicalJson =
-    R"({"mode":"pomodoro","runState":"running","startedAt":787654321,"endsAt":787655821.5,)"
-    R"("title":"Focus session","detail":"Chapter 3 draft, literature review and notes",)"
-    R"("finishedText":"Time for a short break","pausedAt":787654400.25,"extra":[1,2,3]})";
+    padded(R"({"mode":"pomodoro","runState":"running","startedAt":787654321,"endsAt":787655821.5,)"
+           R"("title":"Focus session","detail":"Chapter 3 draft, literature review and notes",)"
+           R"("finishedText":"Time for a short break","pausedAt":787654400.25,"extra":[1,2,3]})");
 
 // A large one of about 3.5 KB: long texts.
 const std::string largeJson = [] {
     std::string text;
     while (text.size() < 1100)
         text += "Chapter 3 draft: literature review, notes on method and sources. ";
-    return R"({"mode":"timer","runState":"paused","startedAt":787654321,"endsAt":787655821,"title":")" + text
-           + R"(","detail":")" + text + R"(","finishedText":")" + text + R"(","pausedAt":787654400.25})";
+    return padded(R"({"mode":"timer","runState":"paused","startedAt":787654321,"endsAt":787655821,"title":")"
+                  + text + R"(","detail":")" + text + R"(","finishedText":")" + text
+                  + R"(","pausedAt":787654400.25})");
 }();
 
 const std::string& sample(std::int64_t which) {
@@ -82,19 +97,103 @@ void DecodeAndHashContentState(benchmark::State& state) {
 }
 BENCHMARK(DecodeAndHashContentState)->ArgName("large")->Arg(0)->Arg(1);
 
-void SimdjsonParseAlone(benchmark::State& state) {
+// The same decode written with simdjson's on-demand API: one pass over the members, the first of each
+// name counting and unknown ones skipped, stopping once all are found; a required member missing, a
+// member of another type, a null where a value is required or an unknown raw value throws. Unlike
+// JsonParser, on-demand checks the structure only of what it reads.
+State decodeOnDemand(simdjson::ondemand::parser& parser, const std::string& json) {
+    const auto fail = [](std::string_view what) {
+        throw std::runtime_error(std::string(what));
+    };
+    simdjson::ondemand::document document;
+    simdjson::ondemand::object object;
+    if (parser.iterate(simdjson::padded_string_view(json.data(), json.size(), json.capacity())).get(document)
+        || document.get_object().get(object))
+        fail("typeMismatch");
+    State decoded;
+    const auto text = [&](simdjson::ondemand::value value) {
+        std::string_view string;
+        if (value.get_string().get(string))
+            fail("typeMismatch");
+        return string;
+    };
+    const auto date = [&](simdjson::ondemand::value value) {
+        double seconds = 0;
+        if (value.get_double().get(seconds) || !std::isfinite(seconds))
+            fail("typeMismatch");
+        return foundation::Date(seconds);
+    };
+    const auto& keys = State::codingKeys;
+    constexpr unsigned all = (1u << keys.size()) - 1;
+    unsigned found = 0;
+    for (auto field : object) {
+        std::string_view key;
+        if (field.unescaped_key().get(key))
+            fail("dataCorrupted");
+        std::size_t i = 0;
+        while (i < keys.size() && keys[i] != key)
+            ++i;
+        if (i == keys.size() || (found & (1u << i)))
+            continue;
+        found |= 1u << i;
+        simdjson::ondemand::value value = field.value();
+        switch (i) {
+        case 0:
+            if (const auto mode = foundation::rawTextEnumFrom<State::Mode>(text(value)))
+                decoded.mode = *mode;
+            else
+                fail("dataCorrupted mode");
+            break;
+        case 1:
+            if (const auto runState = foundation::rawTextEnumFrom<State::RunState>(text(value)))
+                decoded.runState = *runState;
+            else
+                fail("dataCorrupted runState");
+            break;
+        case 2:
+            decoded.startedAt = date(value);
+            break;
+        case 3:
+        case 4: {
+            bool null = false;
+            if (value.is_null().get(null))
+                fail("typeMismatch");
+            (i == 3 ? decoded.endsAt : decoded.pausedAt) = null ? std::nullopt : std::optional(date(value));
+            break;
+        }
+        case 5:
+            decoded.title = text(value);
+            break;
+        case 6:
+            decoded.detail = text(value);
+            break;
+        default:
+            decoded.finishedText = text(value);
+        }
+        if (found == all)
+            break;
+    }
+    // Every member but the optional dates (endsAt, pausedAt) is required.
+    if ((found | 0b11000) != all)
+        fail("keyNotFound");
+    return decoded;
+}
+
+void DecodeContentStateWithSimdjsonOnDemand(benchmark::State& state) {
     const std::string& json = sample(state.range(0));
-    simdjson::dom::parser parser;
+    simdjson::ondemand::parser parser;
+    // The parser's buffers allocated, as ours are kept; and the same state as ours decodes.
+    if (!(decodeOnDemand(parser, json)
+          == State::decode(foundation::JsonDecoder(foundation::JsonDocument::parse(json).root(), nullptr))))
+        state.SkipWithError("decodes another state than ours");
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(json).get(root))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(root);
+        State decoded = decodeOnDemand(parser, json);
+        benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(json.size()));
 }
-BENCHMARK(SimdjsonParseAlone)->ArgName("large")->Arg(0)->Arg(1);
+BENCHMARK(DecodeContentStateWithSimdjsonOnDemand)->ArgName("large")->Arg(0)->Arg(1);
 
 #ifdef TESSARY_HAS_NLOHMANN
 // The same decode, with the same checks, written with nlohmann/json.
@@ -211,16 +310,48 @@ std::string stateBytes(const State& s) {
     return recorder.bytes;
 }
 
-void HashContentState(benchmark::State& state) {
+// A state hashed again and again: the digests of its texts over 22 bytes are worked out by the first
+// hash and kept, so each hash reads them and hashes ten words.
+void HashContentStateRepeated(benchmark::State& state) {
     const State value = sampleState(state.range(0));
     AllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(foundation::hashValue(value));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stateBytes(value).size()));
 }
-BENCHMARK(HashContentState)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(HashContentStateRepeated)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
 
-// Two equal states held apart (no shared buffers), compared and hashed.
+// A freshly decoded state hashed once, as check and the phone hash each state they decode: every text's
+// digest is worked out in the hash (its NFC check and XXH3 pass) and then the ten words are hashed. The
+// states are decoded a batch at a time with the timer paused (a pause costs about a microsecond, a
+// thousandth of it per hash); the batch's decoding allocates, so no allocations are reported here.
+void HashContentStateFresh(benchmark::State& state) {
+    const std::string json = padded(foundation::encodedJson(sampleState(state.range(0))));
+    foundation::JsonParser parser;
+    constexpr std::size_t batch = 1024;
+    std::vector<State> fresh;
+    fresh.reserve(batch);
+    const auto decodeBatch = [&] {
+        fresh.clear();
+        for (std::size_t i = 0; i < batch; ++i)
+            fresh.push_back(State::decode(foundation::JsonDecoder(parser.parse(json), nullptr)));
+    };
+    decodeBatch();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == batch) {
+            state.PauseTiming();
+            decodeBatch();
+            next = 0;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(foundation::hashValue(fresh[next++]));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stateBytes(fresh.front()).size()));
+}
+BENCHMARK(HashContentStateFresh)->ArgName("texts")->Arg(0)->Arg(1)->Arg(2);
+
+// Two equal states held apart (no shared buffers), compared and hashed again (digests kept).
 void EqualityAndHashOfContentState(benchmark::State& state) {
     const State a = sampleState(state.range(0));
     const State b = sampleState(state.range(0));
@@ -295,16 +426,27 @@ void HashOfCombiningMarkRun(benchmark::State& state) {
         benchmark::DoNotOptimize(foundation::UnicodeString::normalDigest(text));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(HashOfCombiningMarkRun)->ArgName("bytes")->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HashOfCombiningMarkRun)
+    ->ArgName("bytes")
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(65536)
+    ->Unit(benchmark::kMicrosecond);
 
+// utf8proc's NFC of the same run, then one XXH3 pass over it: the same work as the digest above.
 void Utf8procNfcOfCombiningMarkRun(benchmark::State& state) {
     const std::string text = combiningRun(state.range(0));
     for (auto _ : state) {
         utf8proc_uint8_t* out = nullptr;
-        benchmark::DoNotOptimize(
+        const utf8proc_ssize_t length =
             utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                          static_cast<utf8proc_ssize_t>(text.size()), &out,
-                         static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE)));
+                         static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+        if (length < 0) {
+            state.SkipWithError("utf8proc failed");
+            break;
+        }
+        benchmark::DoNotOptimize(XXH3_64bits(out, static_cast<std::size_t>(length)));
         std::free(out);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -313,6 +455,7 @@ BENCHMARK(Utf8procNfcOfCombiningMarkRun)
     ->ArgName("bytes")
     ->Arg(4096)
     ->Arg(16384)
+    ->Arg(65536)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The extension process's figures, each beside its baseline:
 // - answering requests for all seven presentations, against simdjson parsing the same lines alone;
-// - process start to first answer, against a hello world built the same way;
+// - process start to first answer, against a C++ hello world built the same way and, as the floor of
+//   any process start, a C one;
 // - peak memory of a process that answers 1,000 and 10,000 requests.
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/extension/request_handler.h"
@@ -119,16 +120,25 @@ void BM_StartToFirstAnswer_Extension(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstAnswer_Extension)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_StartToFirstAnswer_HelloWorld(benchmark::State& state) {
+void helloWorldStart(benchmark::State& state, const char* path) {
     for (auto _ : state) {
-        const Child child = spawn(TESSARY_HELLO_WORLD);
+        const Child child = spawn(path);
         readLines(child.output, 1);
         state.PauseTiming();
         finish(child);
         state.ResumeTiming();
     }
 }
+
+void BM_StartToFirstAnswer_HelloWorld(benchmark::State& state) {
+    helloWorldStart(state, TESSARY_HELLO_WORLD);
+}
 BENCHMARK(BM_StartToFirstAnswer_HelloWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartToFirstAnswer_HelloWorldC(benchmark::State& state) {
+    helloWorldStart(state, TESSARY_HELLO_WORLD_C);
+}
+BENCHMARK(BM_StartToFirstAnswer_HelloWorldC)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The high-water mark of a live process's resident memory. (The rusage of a spawned child is no
 // use here: it may carry the spawning process's own peak from before the exec.)

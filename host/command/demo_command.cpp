@@ -2,6 +2,7 @@
 
 #include "entry/tessary_live_activity_bundle.h"
 #include "host/command/display_options.h"
+#include "host/command/example_moments.h"
 #include "host/command/input_file.h"
 #include "host/command/moment.h"
 #include "host/command/output_file.h"
@@ -31,18 +32,19 @@ namespace fs = std::filesystem;
 
 struct DemoOptions {
     std::string output = "out/gallery";
-    std::string at = "+5m30s";
+    std::string at = std::string(defaultExampleMoment);
+    bool atGiven = false; // else each example is drawn at its own moment (exampleMoment)
     std::vector<std::string> examples;
     DisplayOptions display;
 };
 
-// examples/*.json, then examples/timelines/*.jsonl, each sorted: from examples/ in the current folder,
-// else from the examples installed with the documentation.
+// examples/timelines/*.jsonl, then examples/*.json, each sorted (the timelines first, near the top of the
+// page): from examples/ in the current folder, else from the examples installed with the documentation.
 std::vector<std::string> defaultExamples() {
     for (const auto& directory : drawing::exampleDirectories()) {
         std::vector<std::string> files;
         for (const auto& [folder, extension] :
-             {std::pair{directory, ".json"}, {directory / "timelines", ".jsonl"}}) {
+             {std::pair{directory / "timelines", ".jsonl"}, {directory, ".json"}}) {
             std::vector<std::string> found;
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(folder, error))
@@ -354,13 +356,26 @@ std::string environmentsData(const render::plugin::PluginApi& api, const std::ve
     return json;
 }
 
-// The line at the top of the page: the moment every example is drawn at, or how each one's is found.
-std::string momentLine(const std::string& at) {
+// The line at the top of the page: the moment every example is drawn at, or how each one's is found;
+// without --at, the examples drawn at moments of their own are named.
+std::string momentLine(const DemoOptions& options, const std::vector<std::string>& examples) {
+    const std::string& at = options.at;
     const auto fromZero = parseMoment(at, foundation::Date(0));
     const auto fromDay = parseMoment(at, foundation::Date(86400));
-    if (fromZero && fromDay && *fromZero != *fromDay)
-        return "Drawn at each example's start " + at + " (--at " + at + ")";
-    return "Drawn at " + (fromZero ? fromZero->iso8601() : at) + " (--at " + at + ")";
+    if (!(fromZero && fromDay && *fromZero != *fromDay))
+        return "Drawn at " + (fromZero ? fromZero->iso8601() : at) + " (--at " + at + ")";
+    std::string line = "Drawn at each example's start " + at + " (--at " + at + ")";
+    if (options.atGiven)
+        return line;
+    std::string own;
+    for (const auto& file : examples) {
+        const std::string name = fs::path(file).filename().string();
+        if (const std::string_view moment = exampleMoment(name); moment != at)
+            own += (own.empty() ? "" : ", ") + name + " at " + std::string(moment);
+    }
+    if (!own.empty())
+        line += "; " + own + ", where a timer of theirs runs";
+    return line;
 }
 
 int demo(const DemoOptions& options) {
@@ -382,7 +397,10 @@ int demo(const DemoOptions& options) {
     std::vector<SectionSource> sources;
     std::vector<Example> decoded;
     for (const auto& file : examples)
-        sources.push_back(exampleSection(api, bundle, file, options.at, decoded));
+        sources.push_back(exampleSection(
+            api, bundle, file,
+            options.atGiven ? options.at : std::string(exampleMoment(fs::path(file).filename().string())),
+            decoded));
     for (auto& row : rowSections(api, decoded))
         sources.push_back(std::move(row));
 
@@ -431,7 +449,7 @@ int demo(const DemoOptions& options) {
     if (notMade)
         throw UnwritableOutput(options.output, notMade.message());
     const auto path = fs::path(options.output) / "index.html";
-    writeWholeFile(path, page::galleryPage({.moment = momentLine(options.at),
+    writeWholeFile(path, page::galleryPage({.moment = momentLine(options, examples),
                                             .style = std::move(faces),
                                             .sections = std::move(sections),
                                             .data = std::move(data)}));
@@ -446,25 +464,31 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
     auto* command = app.add_subcommand(
         "demo", "Draw every example in every presentation on one HTML page whose timer texts keep ticking");
     command->add_option("EXAMPLES", options->examples,
-                        "Activity files, start payloads or timelines (default: examples/*.json, then "
-                        "examples/timelines/*.jsonl, each sorted; the installed examples when there is no "
+                        "Activity files, start payloads or timelines (default: examples/timelines/*.jsonl, "
+                        "then examples/*.json, each sorted; the installed examples when there is no "
                         "examples/ here)");
     command
         ->add_option("-o,--output", options->output,
                      "Folder for index.html, made if missing; the page carries every picture, so nothing "
                      "else is written there")
         ->capture_default_str();
-    command
-        ->add_option(
-            "--at", options->at,
-            "Moment each example is drawn at: ISO 8601 instant, reference-date seconds, or an offset "
-            "from its content state's startedAt (a timeline's start) such as +5m, +1h30m, -10s")
-        ->capture_default_str();
+    CLI::Option* at =
+        command
+            ->add_option(
+                "--at", options->at,
+                "Moment each example is drawn at: ISO 8601 instant, reference-date seconds, or an "
+                "offset from its content state's startedAt (a timeline's start) such as +5m, +1h30m, "
+                "-10s; without it, +5m30s, or a moment of the example's own where a timer of its "
+                "runs then and not at +5m30s (docs/gallery.md)")
+            ->capture_default_str();
     addDisplayOptions(*command, options->display);
     command->footer("The page opens in the display environment the options give; its controls switch the "
                     "device, the appearance (or Always-On), the layout direction or the text size, one at a "
                     "time, to pictures drawn beforehand and kept in the page compressed.");
-    command->callback([options, &exitCode] { exitCode = demo(*options); });
+    command->callback([options, at, &exitCode] {
+        options->atGiven = at->count() > 0;
+        exitCode = demo(*options);
+    });
 }
 
 } // namespace tessary::host::command

@@ -4,6 +4,9 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/json_writer.h"
 
+#include <cctype>
+#include <set>
+
 namespace tessary::host::page {
 namespace {
 
@@ -55,8 +58,47 @@ std::string pageData(const GalleryPage& page) {
     return scriptSafeJson(json);
 }
 
-void appendSection(std::string& page, const GallerySection& section, std::size_t index) {
-    page += "<section data-section=\"" + std::to_string(index) + "\">\n";
+// An id for each section, for the contents' links: its name in lower-case letters, digits and dashes,
+// with its number where that leaves it empty or the same as an earlier one's.
+std::vector<std::string> sectionIds(const std::vector<GallerySection>& sections) {
+    std::vector<std::string> ids;
+    std::set<std::string, std::less<>> taken;
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        std::string id;
+        for (const char c : sections[index].name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalnum(u) && u < 128)
+                id += static_cast<char>(std::tolower(u));
+            else if (!id.empty() && id.back() != '-')
+                id += '-';
+        }
+        while (!id.empty() && id.back() == '-')
+            id.pop_back();
+        if (id.empty() || taken.contains(id))
+            id = (id.empty() ? "section" : id) + "-" + std::to_string(index + 1);
+        taken.insert(id);
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
+// The contents: a link to every section, in order; a section that could not be drawn is marked. Open;
+// gallery/contents.js folds it on a phone, where it would push the first sections a screen down.
+void appendContents(std::string& page, const std::vector<GallerySection>& sections,
+                    const std::vector<std::string>& ids) {
+    page += "<nav class=\"contents\" aria-label=\"Contents\">\n<details open>\n<summary>Contents ("
+            + std::to_string(sections.size()) + ")</summary>\n<ol>\n";
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        page += sections[index].error.empty() ? "<li>" : "<li class=\"failed\">";
+        page += "<a href=\"#" + ids[index] + "\">" + escapeHtml(sections[index].name) + "</a>";
+        page += sections[index].error.empty() ? "</li>\n" : " <span>(not drawn)</span></li>\n";
+    }
+    page += "</ol>\n</details>\n</nav>\n";
+}
+
+void appendSection(std::string& page, const GallerySection& section, std::size_t index,
+                   const std::string& id) {
+    page += "<section data-section=\"" + std::to_string(index) + "\" id=\"" + id + "\">\n";
     page += "<h2>" + escapeHtml(section.name) + "</h2>\n";
     if (!section.error.empty()) {
         page += "<div class=\"error\" role=\"alert\">" + escapeHtml(section.error) + "</div>\n";
@@ -142,9 +184,12 @@ std::string galleryPage(const GalleryPage& page) {
     if (!page.moment.empty())
         html += "<p class=\"moment\">" + escapeHtml(page.moment) + "</p>\n";
     html += "</header>\n";
+    const std::vector<std::string> ids = sectionIds(page.sections);
+    if (!page.sections.empty())
+        appendContents(html, page.sections, ids);
     html += "<main>\n";
     for (std::size_t index = 0; index < page.sections.size(); ++index)
-        appendSection(html, page.sections[index], index);
+        appendSection(html, page.sections[index], index, ids[index]);
     html += "</main>\n";
     html += "<script type=\"application/json\" id=\"gallery-data\">" + pageData(page) + "</script>\n";
     for (const auto& [name, content] : galleryFiles()) {

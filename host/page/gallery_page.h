@@ -41,7 +41,8 @@ struct GalleryPage {
 };
 
 // One self-contained HTML page for phones and computers, light or dark as the reader's system is, with a
-// section per example that says the moment its pictures show: the page's style sheets and scripts
+// contents list that links every section (<section id> made from its name) and a section per example that
+// says the moment its pictures show: the page's style sheets and scripts
 // (host/page/gallery/) inline, and its data as JSON in <script type="application/json" id="gallery-data">:
 // {"sections":[{"name","renderedAt"|"error", ...section data}], ...page data}. Its scripts keep every
 // timer text ticking from the moment its section was drawn at.

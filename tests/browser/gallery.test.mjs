@@ -1,9 +1,11 @@
-// Opens the demo gallery in headless Chromium and checks what a person would see: one section per
-// example; running timer texts that tick and paused ones that stand still; a ticked readout that is the
-// picture `render` draws at that moment (same size, same place) when it gains a digit; the page's
-// timer-text rules on the host's own table of cases; no text wider than its box; no sideways scroll on a
-// phone; a dark page in dark mode with the pictures unchanged; the moment drawn said at the top; and an
-// example that fails shown in its error box while the others are still drawn.
+// Opens the demo gallery in headless Chromium and checks what a person would see: a contents list at the
+// top and the timelines first; one section per example; running timer texts that tick and paused ones
+// that stand still, every example that has a running timer drawn at a moment it moves; a ticked readout
+// that is the picture `render` draws at that moment (same size, same place) when it gains a digit; the
+// page's timer-text rules on the host's own table of cases; no text wider than its box; no sideways
+// scroll on a phone; a dark page in dark mode (the control bar too, and the lock-screen panel apart from
+// its card) with the pictures unchanged; the moment drawn said at the top; and an example that fails
+// shown in its error box while the others are still drawn.
 //
 //   node tests/browser/gallery.test.mjs [path/to/tessary-live-activity]
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -16,11 +18,11 @@ import { chromium } from 'playwright-core';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const executable = path.resolve(process.argv[2] ?? path.join(root, 'build', 'tessary-live-activity'));
 const slack = 0.5; // points a text may exceed its box by
-// At the gallery's moment (5 min 30 s after each start) these count down and up, ...
-const runningExamples = ['clock-pomodoro-running.json', 'recording-recording.json'];
-// ... these stand still at their pause, and this timer, which ended at 5 min, stays at zero.
-const stillExamples = ['clock-paused-with-paused-at.json', 'recording-recording-clock-stopped.json',
-  'clock-timer-running.json'];
+// At the gallery's moments (5 min 30 s after each start; the 5-minute timer at 2 min 30 s) these count
+// down and up, ...
+const runningExamples = ['clock-pomodoro-running.json', 'recording-recording.json', 'clock-timer-running.json'];
+// ... and these stand still at their pause.
+const stillExamples = ['clock-paused-with-paused-at.json', 'recording-recording-clock-stopped.json'];
 // Timers that can gain or lose a digit: their readouts are checked against `render` on either side of
 // the turn to ten minutes and to an hour, in every picture.
 const turningExamples = ['clock-stopwatch-running.json', 'recording-recording.json', 'clock-pomodoro-running.json'];
@@ -83,15 +85,16 @@ const setMoment = (page, name, moment) => page.evaluate(({ name, moment }) => {
   gallery.setMoment(gallery.sections.find((s) => s.data.name === name), moment);
 }, { name, moment });
 
-// The moments on either side of each turn a timer's text takes in its range: to ten minutes and to an
-// hour (counting up, the text gains a digit; counting down, it loses one).
+// The moments on either side of each turn a timer's text takes in its range: to ten minutes, to an hour
+// and to ten hours (counting up, the text gains a digit; counting down, it loses one). At ten hours the
+// compact island's readout no longer fits one line: the page sets it on two, aligned as render does.
 function turnMoments(timer) {
   const moments = [];
   const lower = Number(timer.timerStart), upper = Math.max(lower, Number(timer.timerEnd));
-  for (const turn of [600, 3600]) {
+  for (const turn of [600, 3600, 36000]) {
     if (upper - lower < turn) continue;
-    if (timer.timerCountsDown === 'true') moments.push([upper - turn, upper - turn + 1]);
-    else moments.push([lower + turn - 1, lower + turn]);
+    if (timer.timerCountsDown === 'true') moments.push([upper - turn, upper - turn + 1, turn]);
+    else moments.push([lower + turn - 1, lower + turn, turn]);
   }
   return moments;
 }
@@ -112,7 +115,7 @@ async function checkTurns(page) {
     }
     const turns = turnMoments(timerAttributes);
     if (!turns.length) fail(`${name}: its timer never shows ten minutes`);
-    for (const [before, after] of turns) {
+    for (const [before, after, turn] of turns) {
       const sizes = [];
       for (const moment of [before, after]) {
         const folder = path.join(work, `render-${name}-${moment}`);
@@ -146,7 +149,9 @@ async function checkTurns(page) {
           });
         });
       }
-      // The readout keeps its size across the turn, in every picture.
+      // The readout keeps its size across the turn to ten minutes and to an hour, in every picture (at ten
+      // hours it may have to shrink, as render's does).
+      if (turn > 3600) continue;
       const [was, is] = sizes;
       was.forEach((picture, p) => picture.forEach((size, t) => {
         if (is[p]?.[t] !== undefined && !near(size, is[p][t]))
@@ -154,6 +159,100 @@ async function checkTurns(page) {
       }));
     }
   }
+}
+
+// CIELAB lightness (0 black … 100 white) of a CSS colour "rgb(r, g, b)".
+function lightnessStar(color) {
+  const linear = color.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((c) => {
+    const v = c / 255;
+    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  const y = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+  return y > 216 / 24389 ? 116 * Math.cbrt(y) - 16 : (24389 / 27) * y;
+}
+
+// A first visit: the contents list comes first, links every section in order, and the timelines follow
+// it at once, the first of them on the first screen of a computer and, with the contents folded, of a
+// phone.
+async function checkFirstVisit(page, headings) {
+  const contents = await page.evaluate(() => {
+    const nav = document.querySelector('nav.contents');
+    if (!nav) return null;
+    const before = nav.compareDocumentPosition(document.querySelector('main')) & Node.DOCUMENT_POSITION_FOLLOWING;
+    return {
+      before: Boolean(before),
+      open: nav.querySelector('details').open,
+      links: [...nav.querySelectorAll('a')].map((a) => {
+        const target = document.getElementById(decodeURIComponent(a.hash.slice(1)));
+        return { text: a.textContent, target: target?.matches('section') ? target.querySelector('h2').textContent : null };
+      }),
+    };
+  });
+  if (!contents) return fail('no contents list');
+  if (!contents.before) fail('the contents list is not above the sections');
+  if (!contents.open) fail('the contents list is folded on a computer');
+  if (JSON.stringify(contents.links.map((l) => l.text)) !== JSON.stringify(headings))
+    fail(`the contents list ${JSON.stringify(contents.links.map((l) => l.text))}, not the sections`);
+  contents.links.filter((l) => l.target !== l.text).forEach((l) => fail(`the contents' "${l.text}" leads to ${l.target}`));
+
+  const firstTimeline = () => page.evaluate(() => {
+    const sections = [...document.querySelectorAll('main > section')];
+    const index = sections.findIndex((s) => s.querySelector('.scrubber'));
+    return { index, top: index < 0 ? null : sections[index].getBoundingClientRect().top + window.scrollY,
+      screen: window.innerHeight, folded: !document.querySelector('nav.contents details').open };
+  });
+  const wide = await firstTimeline();
+  if (wide.index !== 0) fail(`the first section with a scrubber is section ${wide.index}, not the first`);
+  if (!(wide.top < wide.screen)) fail(`the first timeline starts at ${wide.top} px, below the first screen (${wide.screen} px)`);
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: phoneWidth, height: 844 });
+  await page.reload();
+  const phone = await firstTimeline();
+  if (!phone.folded) fail('the contents list is open on a phone, a screen long');
+  if (!(phone.top < phone.screen)) fail(`on a phone the first timeline starts at ${phone.top} px, below the first screen`);
+  await page.setViewportSize(size);
+  await page.reload();
+}
+
+// Every section with a timer that is not paused is drawn at a moment where one of its shown timer texts
+// runs: within its range, so that the first visit sees it tick.
+async function checkEverythingMoves(page) {
+  const still = await page.evaluate(() => gallery.sections.flatMap((section) => {
+    if (!section.element || typeof section.data.renderedAt !== 'number') return [];
+    const at = section.data.renderedAt;
+    const texts = [...section.element.querySelectorAll('text[data-timer-start]')];
+    const runs = (t) => t.dataset.timerPause === undefined;
+    if (!texts.some(runs)) return []; // only paused timers: nothing can move
+    const moving = texts.some((t) => runs(t) && !t.closest('figure').hidden
+      && Number(t.dataset.timerStart) <= at && at < Math.max(Number(t.dataset.timerStart), Number(t.dataset.timerEnd)));
+    return moving ? [] : [section.data.name];
+  }));
+  still.forEach((name) => fail(`${name}: drawn at a moment where none of its timers moves`));
+}
+
+// The control bar takes the page's colours and the lock-screen panel stands apart from its card, by 10
+// steps of lightness at least.
+async function checkBarAndPanels(page, scheme) {
+  const looks = await page.evaluate(() => {
+    const form = document.querySelector('form.environment');
+    return {
+      page: getComputedStyle(document.body).backgroundColor,
+      bar: getComputedStyle(form).backgroundColor,
+      label: getComputedStyle(form.querySelector('label')).color,
+      panels: [...document.querySelectorAll('section')].flatMap((section) =>
+        [...section.querySelectorAll('figure')].filter((f) => f.querySelector('figcaption')?.textContent === 'lock screen')
+          .map((figure) => ({ name: section.querySelector('h2').textContent,
+            panel: getComputedStyle(figure.querySelector('svg > path')).fill,
+            card: getComputedStyle(section).backgroundColor }))),
+    };
+  });
+  if (looks.bar !== looks.page) fail(`${scheme} mode: the control bar is ${looks.bar} on a page of ${looks.page}`);
+  if (Math.abs(lightnessStar(looks.label) - lightnessStar(looks.bar)) < 40)
+    fail(`${scheme} mode: the control bar's labels (${looks.label}) hardly show on it (${looks.bar})`);
+  if (!looks.panels.length) fail(`${scheme} mode: no lock-screen picture found`);
+  for (const { name, panel, card } of looks.panels)
+    if (Math.abs(lightnessStar(panel) - lightnessStar(card)) < 10)
+      fail(`${scheme} mode, ${name}: the lock-screen panel ${panel} vanishes into its card ${card}`);
 }
 
 // The page's own timer-text rules against the host's table of cases.
@@ -188,8 +287,8 @@ const launch = () => chromium.launchPersistentContext(path.join(work, `profile-$
 let context;
 try {
   const examples = [
-    ...fs.readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.json')).sort(),
     ...fs.readdirSync(path.join(root, 'examples', 'timelines')).filter((name) => name.endsWith('.jsonl')).sort(),
+    ...fs.readdirSync(path.join(root, 'examples')).filter((name) => name.endsWith('.json')).sort(),
   ];
   const gallery = path.join(work, 'gallery');
   const printed = execFileSync(executable, ['demo', '-o', gallery], { cwd: root, encoding: 'utf8' }).trim();
@@ -209,6 +308,8 @@ try {
   const rows = ['watch Smart Stack', 'CarPlay', 'StandBy', 'a recording and a pomodoro together'];
   if (JSON.stringify(headings) !== JSON.stringify([...examples, ...rows]))
     fail(`sections ${JSON.stringify(headings)} are not the examples ${JSON.stringify(examples)} and the rows`);
+  await checkFirstVisit(page, headings);
+  await checkEverythingMoves(page);
   const errorBoxes = await page.$$eval('section .error', (nodes) => nodes.map((node) => node.textContent));
   if (errorBoxes.length) fail(`error boxes on the page: ${errorBoxes.join(' | ')}`);
   const top = await page.$eval('header .moment', (node) => node.textContent).catch(() => '');
@@ -260,27 +361,31 @@ try {
   await checkTurns(page);
   await checkTimerRules(page);
 
-  // No text, ticked or not, is wider than the box the layout gave it or leaves it sideways.
+  // No text, ticked or not, is wider than the box the layout gave it or leaves it sideways; a timer text
+  // the page set on several lines holds them all, each at its own baseline, and each line stays inside.
   const overflows = await page.$$eval('text[data-box]', (texts, slack) =>
     texts.flatMap((text) => {
       if (!text.textContent) return []; // the further lines of a timer that the page set on one
       const [x, , width] = text.dataset.box.split(' ').map(Number);
-      const length = text.getComputedTextLength();
       // The characters' advances, not their ink: a glyph's ink may overhang its advance by design
       // (an Arabic alef with hamza, an emoji), as it does on the phone.
-      let left = Infinity, right = -Infinity;
+      const lines = new Map(); // baseline -> its characters' extent
       for (let i = 0; i < text.getNumberOfChars(); i++) {
-        for (const point of [text.getStartPositionOfChar(i), text.getEndPositionOfChar(i)]) {
-          left = Math.min(left, point.x);
-          right = Math.max(right, point.x);
+        const start = text.getStartPositionOfChar(i);
+        const line = lines.get(start.y) ?? { left: Infinity, right: -Infinity };
+        for (const point of [start, text.getEndPositionOfChar(i)]) {
+          line.left = Math.min(line.left, point.x);
+          line.right = Math.max(line.right, point.x);
         }
+        lines.set(start.y, line);
       }
-      const bounds = { x: left, width: right - left };
       const where = `${text.closest('section').querySelector('h2').textContent} "${text.textContent}"`;
-      if (length > width + slack) return [`${where}: ${length.toFixed(2)} pt long in a box ${width} pt wide`];
-      if (bounds.x < x - slack || bounds.x + bounds.width > x + width + slack)
-        return [`${where}: spans ${bounds.x.toFixed(2)}..${(bounds.x + bounds.width).toFixed(2)}, ` +
-          `its box ${x}..${x + width}`];
+      const length = text.getComputedTextLength();
+      if (lines.size === 1 && length > width + slack)
+        return [`${where}: ${length.toFixed(2)} pt long in a box ${width} pt wide`];
+      for (const { left, right } of lines.values())
+        if (left < x - slack || right > x + width + slack)
+          return [`${where}: spans ${left.toFixed(2)}..${right.toFixed(2)}, its box ${x}..${x + width}`];
       return [];
     }), slack);
   overflows.forEach(fail);
@@ -307,6 +412,10 @@ try {
   if (!(lightness(light.background) > 0.8 && lightness(light.text) < 0.2))
     fail(`light mode: page ${light.background}, text ${light.text}: not a light page`);
   if (dark.pictures !== light.pictures) fail('dark mode changes the pictures');
+  for (const scheme of ['dark', 'light']) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await checkBarAndPanels(page, scheme);
+  }
   await page.emulateMedia({ colorScheme: 'light' });
 
   // On a phone, nothing makes the page scroll sideways.

@@ -3,7 +3,9 @@
 // with play/pause. The host computed the life's segments (stretches over which what the phone shows
 // stays the same apart from timer texts) and drew each distinct look of them once, its pictures marked
 // data-group="N"; the scrubber only picks the segment of the moment shown, shows its look's pictures and
-// lets the timers tick within it. The section's data carries:
+// lets the timers tick within it. Marks on the track, each a button that jumps there, show where the
+// activity goes stale, ends and is dismissed; the readout says what the phone shows at the moment, and
+// Play at the dismissal starts the life again. The section's data carries:
 //   life: { startedAt, endedAt, dismissedAt,             seconds since 2001-01-01 UTC
 //           segments: [{ from, until, state, isStale, line, group }],   until null for the last one,
 //                                                         group: the look's N, null when nothing is shown
@@ -38,6 +40,39 @@ gallery.module('scrubber', (page) => {
     return low;
   }
 
+  // What the phone shows in a segment, in words.
+  function describe(segment) {
+    const content = segment.line !== null ? `line ${segment.line}'s content` : 'its content';
+    const stale = segment.isStale ? ', past its stale date' : '';
+    switch (segment.state) {
+      case 'pending': return 'pending: nothing shown yet';
+      case 'active': return `active: lock screen and Dynamic Island show ${content}`;
+      case 'stale': return `stale: lock screen and Dynamic Island show ${content}, past its stale date`;
+      case 'ended': return `ended: the lock screen keeps ${content}${stale} until the dismissal; the Dynamic Island shows nothing`;
+      case 'dismissed': return 'dismissed: nothing shown';
+      default: return segment.state;
+    }
+  }
+
+  // The moments that change what the phone shows most, in order: each time the activity goes stale, its
+  // end and its dismissal; two at the same moment are one mark.
+  function marksOf(life) {
+    const marks = [];
+    const add = (at, what) => {
+      const same = marks.find((mark) => Math.abs(mark.at - at) < 0.5);
+      if (same) same.what.push(what);
+      else marks.push({ at, what: [what] });
+    };
+    life.segments.forEach((segment, i) => {
+      const wasStale = i > 0 && life.segments[i - 1].isStale;
+      if (segment.isStale && !wasStale && segment.state !== 'ended' && segment.state !== 'dismissed')
+        add(segment.from, 'stale');
+    });
+    add(life.endedAt, 'end');
+    add(life.dismissedAt, 'dismissed');
+    return marks.sort((a, b) => a.at - b.at);
+  }
+
   function build(section, life) {
     const figures = [...section.element.querySelectorAll('figure[data-group]')];
     const first = life.segments[0].from;
@@ -59,9 +94,31 @@ gallery.module('scrubber', (page) => {
       element('li', {
         className: event.ignored ? 'ignored' : '',
         textContent: `line ${event.line}: ${event.event} at ${offset(event.at - first)}` +
-          (event.ignored ? ` — ignored: ${event.ignored}` : ''),
+          (event.ignored ? ` — ignored: ${event.ignored}` : ' — applied'),
       })));
-    const controls = element('div', { className: 'scrubber' }, [play, slider, speedChoice, readout]);
+    // A tick on the track and a button under it per mark; the ticks sit where the slider's thumb does
+    // at that moment (its travel is the track less the thumb's width).
+    const fraction = (at) => (last > first ? (at - first) / (last - first) : 0);
+    const marks = marksOf(life).map((mark) => {
+      const label = `${mark.what.join(' · ')} ${offset(mark.at - first)}`;
+      const tick = element('span', { className: 'tick', title: label });
+      tick.style.setProperty('--at', String(fraction(mark.at)));
+      const jump = element('button', { type: 'button', className: 'mark', textContent: label });
+      jump.dataset.at = String(mark.at);
+      jump.dataset.what = mark.what.join(' ');
+      jump.addEventListener('click', () => {
+        clearInterval(driver);
+        driver = null;
+        playing = false;
+        page.setMoment(section, mark.at, { running: false });
+      });
+      return { tick, jump };
+    });
+    const track = element('div', { className: 'track' }, [slider,
+      element('div', { className: 'ticks', ariaHidden: 'true' }, marks.map((m) => m.tick))]);
+    const markList = element('div', { className: 'marks', role: 'group', ariaLabel: 'Jump to' },
+      marks.map((m) => m.jump));
+    const controls = element('div', { className: 'scrubber' }, [play, track, speedChoice, markList, readout]);
     const pictures = section.element.querySelector('.pictures');
     section.element.insertBefore(controls, pictures);
     section.element.insertBefore(nothing, pictures);
@@ -88,6 +145,8 @@ gallery.module('scrubber', (page) => {
 
     play.addEventListener('click', () => {
       playing = !playing;
+      // At the dismissal there is nothing left to play: the life starts again.
+      if (playing && moment() >= last) page.setMoment(section, first);
       run();
     });
     speedChoice.addEventListener('change', () => {
@@ -114,8 +173,8 @@ gallery.module('scrubber', (page) => {
         : life.segments[index];
       for (const figure of figures) figure.hidden = segment.group === null || figure.dataset.group !== String(segment.group);
       section.element.dataset.state = segment.state;
-      readout.value = `${offset(at - first)} · ${segment.state}` + (segment.isStale && segment.state !== 'stale' ? ' (stale)' : '') +
-        (segment.line !== null ? ` · line ${segment.line}` : '');
+      readout.value = `${offset(at - first)} · ${describe(segment)}`;
+      slider.setAttribute('aria-valuetext', readout.value);
       const shown = figures.some((figure) => !figure.hidden);
       nothing.hidden = shown;
       nothing.textContent = shown ? '' : `Nothing on the phone: the activity is ${segment.state}.`;

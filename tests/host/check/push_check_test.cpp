@@ -128,6 +128,13 @@ TEST(CheckPushPayload, WarnsOfWhatDecodesButGoesWrongOnAPhone) {
           "1 minute before the timestamp. The server wrote seconds since 1970 where the phone reads seconds "
           "since 2001",
           "endsAt 1765962121", "10 minutes after the timestamp"}},
+        {"an hour reads as an hour, a day as a day",
+         update(t0, "", clockState(t0 - 86400, t0 + 3600)),
+         {"startedAt 1765875121", ", 1 day before the timestamp. ", "endsAt 1765965121",
+          ", 1 hour after the timestamp. "}},
+        {"and the lengths just under them in minutes and hours",
+         update(t0, "", clockState(t0 - 86399, t0 + 3599)),
+         {", 23 hours 59 minutes before the timestamp. ", ", 59 minutes 59 seconds after the timestamp. "}},
         {"a date 30 days off the timestamp still counts as such",
          update(t0, "", clockState(r0, t0 + 30 * 86400.0)),
          {"endsAt 1768553521 reads as seconds since 2001"}},

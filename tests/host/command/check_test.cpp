@@ -302,8 +302,9 @@ CheckRun check(const std::vector<std::string>& arguments,
     command::addCheckCommand(app, run.exitCode, out, err, in);
     std::vector<std::string> args{"check", "--seed", "3"};
     for (const auto& argument : arguments)
-        args.push_back(argument.ends_with(".json") || argument == "a-folder" ? (folder / argument).string()
-                                                                             : argument);
+        args.push_back(argument.ends_with(".json") || argument.ends_with(".jsonl") || argument == "a-folder"
+                           ? (folder / argument).string()
+                           : argument);
     std::vector<const char*> argv{"tessary-live-activity"};
     for (const auto& arg : args)
         argv.push_back(arg.c_str());
@@ -346,6 +347,16 @@ TEST(CheckCommand, TextLinesStrictnessAndSummary) {
     const std::pair<std::string, std::string> twice{
         "twice.json",
         recordingFile().insert(recordingFile().find("\"phase\""), R"("phase":"saved","x\u001b[2J":1,)")};
+    // A timeline whose first push warns (an unknown member of aps) and whose last one does not.
+    const std::string state =
+        R"({"mode":"timer","runState":"running","startedAt":787654321,"endsAt":787654921,"title":"Tea",)"
+        R"("detail":"","finishedText":"Done"})";
+    const std::pair<std::string, std::string> warnedFirst{
+        "warned-first.jsonl",
+        R"({"aps":{"timestamp":1765961521,"event":"start","attributes-type":"ClockActivityAttributes",)"
+        R"("attributes":{"noteName":"N"},"alert":{"title":"Tea"},"staleDate":1,"content-state":)"
+            + state + "}}\n" + R"({"aps":{"timestamp":1765961581,"event":"update","content-state":)" + state
+            + "}}\n"};
     const std::pair<std::string, std::string> broken{
         "broken.json",
         R"({"attributesType":"RecordingActivityAttributes","contentState":{"phase":"saved","startedAt":1,"statusText":""}})"};
@@ -376,6 +387,12 @@ TEST(CheckCommand, TextLinesStrictnessAndSummary) {
          {"broken.json: error: keyNotFound at contentState.stopTitle: No value associated with key",
           "ok.json: ok", "warned.json: warning: "},
          "tessary-live-activity: checked 3 files: 1 ok, 1 with warnings, 1 failed\n"},
+        {{"--format", "text", "--strict", "warned-first.jsonl", "ok.json"},
+         {warnedFirst, ok},
+         1,
+         {R"(warned-first.jsonl line 1: warning: aps: unknown member "staleDate" is ignored)",
+          "warned-first.jsonl line 2: ok", "ok.json: ok"},
+         "tessary-live-activity: checked 2 files: 1 ok, 1 with warnings, 0 failed\n"},
         {{"--strict", "ok.json", "warned.json"},
          {ok, warned},
          1,

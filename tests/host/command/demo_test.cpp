@@ -177,6 +177,39 @@ TEST(GalleryPage, HandsItsDataToThePageAsJsonThatCannotEndItsScript) {
     EXPECT_EQ(parsed.root()["sections"].get_array().size(), 2u) << "and is JSON all the same";
 }
 
+TEST(GalleryPage, ContentsLinkEverySectionByAnIdOfItsOwn) {
+    const page::GalleryPage page{
+        .sections = {{.name = "Timer <1>.jsonl", .renderedAt = 1},
+                     {.name = "timer-1.jsonl", .renderedAt = 1},
+                     {.name = "\u30bf\u30a4\u30de\u30fc.json", .error = "does not decode"},
+                     {.name = "", .renderedAt = 1}},
+    };
+    const std::string html = markupOf(galleryPage(page));
+    const std::string contents = html.substr(html.find("<nav class=\"contents\""));
+    EXPECT_LT(html.find("</header>"), html.find("<nav class=\"contents\""));
+    EXPECT_LT(html.find("</nav>"), html.find("<main>")) << "above the sections";
+    EXPECT_NE(contents.find("<summary>Contents (4)</summary>"), std::string::npos);
+    const struct {
+        const char* id;
+        const char* link; // the entry in the contents
+    } entries[] = {
+        {"timer-1-jsonl", "<li><a href=\"#timer-1-jsonl\">Timer &lt;1&gt;.jsonl</a></li>"},
+        {"timer-1-jsonl-2", "<li><a href=\"#timer-1-jsonl-2\">timer-1.jsonl</a></li>"},
+        {"json", "<li class=\"failed\"><a href=\"#json\">\u30bf\u30a4\u30de\u30fc.json</a> <span>(not "
+                 "drawn)</span></li>"},
+        {"section-4", "<li><a href=\"#section-4\"></a></li>"},
+    };
+    for (std::size_t index = 0; index < std::size(entries); ++index) {
+        SCOPED_TRACE(entries[index].id);
+        EXPECT_NE(contents.find(entries[index].link), std::string::npos) << contents;
+        EXPECT_NE(html.find("<section data-section=\"" + std::to_string(index) + "\" id=\""
+                            + entries[index].id + "\">"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(markupOf(page::galleryPage({})).find("<nav"), std::string::npos)
+        << "no contents without sections";
+}
+
 TEST(GalleryPage, EveryStyleSheetAndScriptStaysInItsElement) {
     std::size_t scripts = 0;
     for (const auto& [name, content] : page::galleryFiles()) {
@@ -418,6 +451,31 @@ TEST_F(DemoCommand, SaysTheMomentEveryExampleIsDrawnAt) {
     }
 }
 
+// Without --at, an example whose timer has stopped by 5 min 30 s, though it runs before, is drawn at a
+// moment of its own, which the top of the page names; --at draws every example at the moment it gives.
+TEST_F(DemoCommand, DrawsAnExampleThatWouldStandStillAtAMomentOfItsOwn) {
+    ASSERT_EQ(
+        run("demo -o '" + gallery() + "' examples/clock-timer-running.json examples/recording-saved.json")
+            .status,
+        0);
+    std::string html = page();
+    EXPECT_NE(pageDataOf(html).find(R"({"name":"clock-timer-running.json","renderedAt":787654471})"),
+              std::string::npos)
+        << "half its 5 minutes";
+    EXPECT_NE(pageDataOf(html).find(R"({"name":"recording-saved.json","renderedAt":787654651})"),
+              std::string::npos);
+    EXPECT_NE(html.find("<p class=\"moment\">Drawn at each example&#39;s start +5m30s (--at +5m30s); "
+                        "clock-timer-running.json at +2m30s, where a timer of theirs runs</p>"),
+              std::string::npos);
+
+    ASSERT_EQ(run("demo -o '" + gallery() + "' --at +5m30s examples/clock-timer-running.json").status, 0);
+    html = page();
+    EXPECT_NE(pageDataOf(html).find(R"({"name":"clock-timer-running.json","renderedAt":787654651})"),
+              std::string::npos);
+    EXPECT_NE(html.find("<p class=\"moment\">Drawn at each example&#39;s start +5m30s (--at +5m30s)</p>"),
+              std::string::npos);
+}
+
 TEST_F(DemoCommand, UsageErrorsWriteNoPage) {
     for (const std::string arguments :
          {"--at tomorrow", "--no-such-option", "--device 390", "--text-size huge"}) {
@@ -439,6 +497,9 @@ TEST_F(DemoCommand, DrawsEveryBundledExampleByDefault) {
     const std::string html = page();
     EXPECT_EQ(count(pageDataOf(html), "\"renderedAt\":"), examples + timelines + 4) << "and the four rows";
     EXPECT_EQ(count(pageDataOf(html), "\"life\":"), timelines);
+    EXPECT_LT(html.find("<h2>pomodoro-stale-at-its-end.jsonl</h2>"),
+              html.find("<h2>clock-empty-detail.json</h2>"))
+        << "the timelines first";
 
     // Every face the pictures name is embedded once, in the page's style, and no picture carries its own.
     std::set<std::string> named;

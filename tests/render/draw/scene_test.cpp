@@ -180,6 +180,17 @@ TEST(OtherDevices, WatchAndCarPlayShowTheCompactPiecesOnTheirCards) {
             EXPECT_EQ(rects[1], (geometry::Rect{card.padding, (card.size.height - 20) / 2, 20, 20}))
                 << sceneName(scene);
             EXPECT_DOUBLE_EQ(rects[2].maxX(), card.size.width - card.padding) << sceneName(scene);
+
+            // Right to left, seen in a mirror: the leading piece at the right edge, the trailing at the left.
+            const auto mirrored = shapeRects(scenePicture(
+                {&one, 1}, scene, moment,
+                {.device = d.deviceClass, .layoutDirection = display::LayoutDirection::rightToLeft}));
+            ASSERT_EQ(mirrored.size(), 3u);
+            EXPECT_EQ(mirrored[1], (geometry::Rect{card.size.width - card.padding - 20, rects[1].y, 20, 20}))
+                << sceneName(scene);
+            EXPECT_EQ(mirrored[2],
+                      (geometry::Rect{card.padding, rects[2].y, rects[2].width, rects[2].height}))
+                << sceneName(scene);
         }
     }
 }

@@ -7,9 +7,11 @@
 #include "resources/bundle_resources.h"
 #include "tests/render/frames.h"
 
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <random>
 
 namespace tessary::render::testing {
@@ -96,6 +98,45 @@ TEST(PngEncoder, LibpngReadsBackEveryPixel) {
         }
         EXPECT_LE(worst, 1) << width << "x" << height;
     }
+}
+
+// The PNG file's own bytes, as libpng reads them without changing them: 8-bit RGBA with straight alpha.
+std::vector<std::uint8_t> storedRgba(const std::string& file, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return rgba;
+}
+
+TEST(PngEncoder, StoresEveryChannelUnpremultipliedAndRoundedToNearest) {
+    // Every alpha (a row each) with every channel value it can carry (premultiplied, at most alpha).
+    png::RasterImage image{256, 256, std::vector<std::uint32_t>(256 * 256)};
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c <= a; ++c)
+            image.pixels[a * 256 + c] = a << 24 | c << 16 | (a - c) << 8 | c / 2;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> stored = storedRgba(png::encodePng(image.block()), width, height);
+    ASSERT_EQ(width, 256);
+    ASSERT_EQ(height, 256);
+    // Nearest to c · 255 / a, either neighbour where it lies halfway: |2 · stored · a - 2 · c · 255| <= a.
+    const auto nearest = [](int value, int c, int a) {
+        return a == 0 ? value == c : std::abs(2 * value * a - 2 * c * 255) <= a;
+    };
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c <= a; ++c) {
+            const std::uint8_t* rgba = &stored[static_cast<std::size_t>(4 * (a * 256 + c))];
+            ASSERT_EQ(rgba[3], a);
+            ASSERT_TRUE(nearest(rgba[0], c, a) && nearest(rgba[1], a - c, a) && nearest(rgba[2], c / 2, a))
+                << "alpha " << a << ", premultiplied " << c << " " << a - c << " " << c / 2 << ": stored "
+                << int{rgba[0]} << " " << int{rgba[1]} << " " << int{rgba[2]};
+        }
 }
 
 TEST(PngEncoder, ReadsRowsWithGapsAndRefusesNoPixels) {
@@ -272,6 +313,36 @@ TEST(PngWriter, DrawsShapesStrokesClipsAndGroups) {
                 << c.name << " at " << at.x << "," << at.y << ": " << std::hex << got << " not " << argb;
         }
     }
+}
+
+// The Always-On screen dims the picture as the SVG's feColorMatrix does, on straight colours: a pixel at
+// an antialiased edge (the panel's round corners, the glyphs) keeps its alpha, and its colour darkens as an
+// opaque pixel's does. Every pixel against the picture drawn undimmed, exactly.
+TEST(PngWriter, AlwaysOnDimsStraightColoursUpToEveryEdge) {
+    constexpr double alwaysOn = 0.5; // the brightness of the Always-On screen (docs/display-environment.md)
+    const ui::View view = ui::Text::verbatim("Always On")
+                              .font(ui::Font::headline)
+                              .foregroundStyle(ui::Color::orange)
+                              .activityBackgroundTint(ui::Color::white);
+    const png::RasterImage plain = png::rasterize(draw::lockScreenPicture(view, moment, {}), 3);
+    const png::RasterImage dimmed =
+        png::rasterize(draw::lockScreenPicture(view, moment, {.luminanceReduced = true}), 3);
+    ASSERT_EQ(plain.pixels.size(), dimmed.pixels.size());
+    int edges = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
+        const std::uint32_t p = plain.pixels[i];
+        const double a = alpha(p) / 255.0;
+        edges += alpha(p) > 0 && alpha(p) < 255;
+        const auto dim = [&](int premultiplied) {
+            const double straight = a > 0 ? std::min(1.0, premultiplied / 255.0 / a) : 0;
+            return static_cast<std::uint32_t>(std::lround(alwaysOn * straight * a * 255));
+        };
+        const std::uint32_t expected = static_cast<std::uint32_t>(alpha(p)) << 24 | dim(red(p)) << 16
+                                       | dim(green(p)) << 8 | dim(blue(p));
+        ASSERT_EQ(dimmed.pixels[i], expected) << std::hex << "pixel " << std::dec << i % plain.width << ","
+                                              << i / plain.width << std::hex << ": undimmed " << p;
+    }
+    EXPECT_GT(edges, 100) << "the picture has antialiased edges to compare";
 }
 
 TEST(PngWriter, BlurSpreadsAGaussianOfHalfTheRadiusWithinItsBounds) {

@@ -39,6 +39,63 @@ TEST(SvgEscaping, ATextShowsMarkupCharactersAndRunsNothing) {
     EXPECT_EQ(svg.find("<script"), std::string::npos);
 }
 
+// Whether `xml` is well-formed as far as a writer of these documents can go wrong: every tag closed in
+// order, every "&" the start of an entity, no "<" in an attribute value.
+bool wellFormed(std::string_view xml) {
+    std::vector<std::string_view> open;
+    static const std::regex entity("^&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
+    for (std::size_t at = 0; at < xml.size();) {
+        if (xml[at] == '&') {
+            if (!std::regex_search(xml.begin() + static_cast<std::ptrdiff_t>(at), xml.end(), entity))
+                return false;
+            ++at;
+        } else if (xml[at] != '<') {
+            ++at;
+        } else if (xml.substr(at, 2) == "<?" || xml.substr(at, 2) == "<!") {
+            at = xml.find('>', at);
+            if (at == std::string_view::npos)
+                return false;
+        } else {
+            std::size_t end = at + 1;
+            for (char quote = 0; end < xml.size() && (quote || xml[end] != '>'); ++end) {
+                if (quote && xml[end] == '<')
+                    return false;
+                if (xml[end] == '"' || xml[end] == '\'')
+                    quote = quote == xml[end] ? 0 : quote ? quote : xml[end];
+            }
+            if (end == xml.size())
+                return false;
+            const std::string_view tag = xml.substr(at + 1, end - at - 1);
+            const std::string_view name =
+                tag.substr(tag.starts_with('/'), tag.find_first_of(" />", 1) - tag.starts_with('/'));
+            if (tag.starts_with('/')) {
+                if (open.empty() || open.back() != name)
+                    return false;
+                open.pop_back();
+            } else if (!tag.ends_with('/')) {
+                open.push_back(name);
+            }
+            at = end + 1;
+        }
+    }
+    return open.empty();
+}
+
+TEST(SvgEscaping, RightToLeftAndMixedRunsAreEscapedToo) {
+    // Set as runs of their own direction, each in a <tspan>, not as one plain text.
+    for (const std::string text :
+         {"\u0645\u0644\u0627\u062D\u0638\u0627\u062A Q&A <b>", "<i>\u05E9\u05DC\u05D5\u05DD</i> & co"}) {
+        const std::string svg = svgOf(Text::verbatim(text), {1000, 100});
+        EXPECT_NE(svg.find("direction=\"rtl\""), std::string::npos) << svg;
+        EXPECT_TRUE(wellFormed(svg)) << svg;
+        EXPECT_EQ(svg.find("<b>"), std::string::npos);
+        EXPECT_EQ(svg.find("<i>"), std::string::npos);
+    }
+    EXPECT_FALSE(wellFormed("<svg><text>Q&A</text></svg>"));
+    EXPECT_FALSE(wellFormed("<svg><text><b></text></svg>"));
+    EXPECT_TRUE(wellFormed("<?xml version=\"1.0\"?><svg a=\"x&amp;y\"><text>&lt;b&gt;</text><g/></svg>"));
+}
+
 TEST(SvgEscaping, CharacterDataIsAlwaysWellFormed) {
     const struct {
         std::string_view in;
