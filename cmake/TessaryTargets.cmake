@@ -42,3 +42,23 @@ function(tessary_folder_library name)
     target_include_directories(tessary_${name} ${scope} ${PROJECT_SOURCE_DIR})
     target_link_libraries(tessary_${name} ${scope} tessary_options ${ARGN})
 endfunction()
+
+# tessary_module(TARGET FILE_NAME SOURCES...): a module the executable opens at run time (lib<FILE_NAME>.so),
+# built beside it and installed into the module folder. Only its entry point is exported; the static
+# libraries inside stay private to it.
+function(tessary_module target file_name)
+    add_library(${target} MODULE ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--as-needed)
+    # clang links the sanitizers' runtime into the executable alone, so a sanitized module's calls into it
+    # are resolved when the module is loaded.
+    if(NOT ((TESSARY_SANITIZE OR TESSARY_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${file_name}
+        PREFIX lib
+        CXX_VISIBILITY_PRESET hidden
+        LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:tessary-live-activity>)
+    install(TARGETS ${target} LIBRARY DESTINATION ${TESSARY_INSTALL_MODULEDIR})
+endfunction()

@@ -3,10 +3,10 @@
 #include "host/command/check_command.h"
 #include "host/command/demo_command.h"
 #include "host/command/intent_command.h"
-#include "host/command/phone_command.h"
-#include "host/command/provider_token_command.h"
+#include "host/command/phone_module.h"
 #include "host/command/render_command.h"
 #include "host/command/standard_output.h"
+#include "host/command/unknown_argument.h"
 #include "host/extension/extension_entry.h"
 #include "platform/ui/value_text.h"
 
@@ -19,51 +19,6 @@
 
 namespace tessary::host::command {
 namespace {
-
-// The names of the options `command` takes, for a message that lists them.
-std::string optionNames(const CLI::App& command) {
-    std::string names;
-    for (const CLI::Option* option : command.get_options())
-        if (option->nonpositional())
-            names += (names.empty() ? "" : ", ") + option->get_name();
-    return names;
-}
-
-// What is wrong when the command line names a command or an option that does not exist, said before the
-// parser's own checks (which would first ask for a missing argument instead).
-std::optional<std::string> unknownArgument(const CLI::App& app, int argc, char** argv) {
-    std::string commands;
-    const CLI::App* command = nullptr;
-    for (const CLI::App* each : app.get_subcommands({})) {
-        commands += (commands.empty() ? "" : ", ") + each->get_name();
-        if (each->get_name() == argv[1])
-            command = each;
-    }
-    const std::string first = argv[1];
-    if (first.starts_with('-'))
-        return app.get_option_no_throw(first.substr(0, first.find('=')))
-                   ? std::nullopt
-                   : std::optional<std::string>("unknown option " + first + "; the commands are " + commands);
-    if (!command)
-        return "unknown command \"" + first + "\"; the commands are " + commands;
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--")
-            break;
-        if (argument.size() < 2 || argument[0] != '-' || (argument[1] >= '0' && argument[1] <= '9'))
-            continue;
-        const std::string name = argument.substr(0, argument.find('='));
-        const CLI::Option* option = command->get_option_no_throw(name);
-        if (!option)
-            option = app.get_option_no_throw(name);
-        if (!option)
-            return "unknown option " + name + " for " + first + "; its options are " + optionNames(*command);
-        // The option's value is the next argument, whatever it looks like ("--at -10s").
-        if (name.size() == argument.size() && option->get_expected_max() > 0)
-            ++i;
-    }
-    return std::nullopt;
-}
 
 // std::cout over descriptor 1 while a command runs, so that the reason a write to it failed is kept; put
 // back afterwards.
@@ -111,8 +66,7 @@ int runCommandLine(int argc, char** argv) {
     addRenderCommand(app, exitCode);
     addIntentCommand(app, exitCode);
     addDemoCommand(app, exitCode);
-    addPhoneCommand(app, exitCode);
-    addProviderTokenCommand(app, exitCode);
+    addPhoneModuleCommands(app, exitCode);
     if (const auto unknown = unknownArgument(app, argc, argv)) {
         std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(*unknown) << " (see --help)\n";
         return 2;

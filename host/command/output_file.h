@@ -66,9 +66,4 @@ void writeWholeFile(const std::filesystem::path& path, std::string bytes);
 // StagedFile does this for the folder it writes into and the name it writes.
 void removeLeftovers(const std::filesystem::path& folder, std::span<const std::string> names = {});
 
-// Replaces `path` whole and durably, for files that other programs watch for: `bytes` go to a file made
-// beside it with O_EXCL under an unpredictable name, with `mode`, synced, renamed over `path`, and the
-// folder synced. Throws std::runtime_error naming the file when it cannot.
-void replaceFileDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
-
 } // namespace tessary::host::command

@@ -1,13 +1,14 @@
-#include "host/command/phone_command.h"
+#include "host/phone_command/phone_command.h"
 
 #include "host/command/display_options.h"
-#include "host/command/listen_address.h"
 #include "host/command/output_file.h"
-#include "host/command/phone_summary.h"
-#include "host/command/provider_identity.h"
 #include "host/drawing/render_module.h"
 #include "host/phone/app_interface.h"
 #include "host/phone/phone.h"
+#include "host/phone_command/durable_file.h"
+#include "host/phone_command/listen_address.h"
+#include "host/phone_command/phone_summary.h"
+#include "host/phone_command/provider_identity.h"
 #include "host/phone_page/phone_page.h"
 #include "host/push_service/push_service.h"
 #include "host/push_service/self_signed_certificate.h"
@@ -24,7 +25,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ struct PhoneCommandOptions {
     std::string key, keyId, teamId;
     std::string certificate, certificateKey;
     bool cleartext = false;
-    DisplayOptions display;
+    command::DisplayOptions display;
 };
 
 // Holds STATE/phone.lock for the life of the process, so that two phones never write one state folder.
@@ -299,4 +300,4 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
     });
 }
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

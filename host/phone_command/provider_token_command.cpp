@@ -1,13 +1,13 @@
-#include "host/command/provider_token_command.h"
+#include "host/phone_command/provider_token_command.h"
 
-#include "host/command/provider_identity.h"
+#include "host/phone_command/provider_identity.h"
 #include "host/push_service/provider_token.h"
 
 #include <chrono>
 #include <iostream>
 #include <memory>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 namespace {
 
 struct ProviderTokenOptions {
@@ -67,4 +67,4 @@ void addProviderTokenCommand(CLI::App& app, int& exitCode) {
     });
 }
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

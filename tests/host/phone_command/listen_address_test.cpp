@@ -1,9 +1,9 @@
-#include "host/command/listen_address.h"
+#include "host/phone_command/listen_address.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 namespace {
 
 TEST(ListenAddress, ReadsHostAndPort) {
@@ -59,4 +59,4 @@ TEST(ListenAddress, TellsLoopbackFromWhatOtherMachinesMayReach) {
 }
 
 } // namespace
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 // What a developer's push server signs its provider tokens with, as a developer portal hands it out: an
 // ES256 signing key (a PKCS#8 PEM file, AuthKey_<key id>.p8), its 10-character key id and the team id.
@@ -35,4 +35,4 @@ struct ProviderIdentity {
 // digits.
 [[nodiscard]] bool isTenCharacterId(std::string_view text);
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 // Where a server listens, as the command line gives it: HOST:PORT, an IPv6 address in brackets
 // ("127.0.0.1:2197", "localhost:0", "[::1]:8080"); port 0 asks the system for a free port.
@@ -24,4 +24,4 @@ struct ListenAddress {
 // when the socket has no address.
 [[nodiscard]] std::string boundAddress(int socket);
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

@@ -1,8 +1,8 @@
-#include "host/command/phone_summary.h"
+#include "host/phone_command/phone_summary.h"
 
 #include "platform/foundation/json_writer.h"
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 std::string phoneSummaryJson(const PhoneSummary& summary) {
     std::string json;
@@ -29,4 +29,4 @@ std::string phoneSummaryJson(const PhoneSummary& summary) {
     return json;
 }
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

@@ -1,4 +1,4 @@
-#include "host/command/listen_address.h"
+#include "host/phone_command/listen_address.h"
 
 #include <arpa/inet.h>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 ListenAddress parseListenAddress(std::string_view text) {
     const std::size_t colon = text.rfind(':');
@@ -71,4 +71,4 @@ std::string boundAddress(int socket) {
     return {};
 }
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

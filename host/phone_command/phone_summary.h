@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 // Where a running phone is and what a push server needs to reach it, as STATE/phone.json holds it and
 // `phone` prints it (docs/schema/phone.schema.json):
@@ -27,4 +27,4 @@ struct PhoneSummary {
 // The summary as one line of JSON, without a line end.
 [[nodiscard]] std::string phoneSummaryJson(const PhoneSummary& summary);
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

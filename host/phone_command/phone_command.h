@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 // `phone [--state DIR] [--push HOST:PORT] [--page HOST:PORT] [--bundle-id ID] [--key FILE --key-id ID
 // --team-id ID] [--certificate FILE --certificate-key FILE] [--cleartext]` and the display options: the
@@ -10,4 +10,4 @@ namespace tessary::host::command {
 // writes STATE/phone.json and prints the same line (phone_summary.h).
 void addPhoneCommand(CLI::App& app, int& exitCode);
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command

@@ -1,6 +1,7 @@
-#include "host/command/provider_identity.h"
+#include "host/phone_command/provider_identity.h"
 
 #include "host/command/output_file.h"
+#include "host/phone_command/durable_file.h"
 #include "host/push_service/identifiers.h"
 #include "host/push_service/pem_files.h"
 #include "platform/foundation/json_document.h"
@@ -9,7 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tessary::host::command {
+namespace tessary::host::phone_command {
 
 namespace fs = std::filesystem;
 
@@ -88,4 +89,4 @@ ProviderIdentity givenProviderIdentity(const fs::path& keyFile, std::string keyI
             .keyFile = fs::absolute(keyFile)};
 }
 
-} // namespace tessary::host::command
+} // namespace tessary::host::phone_command
