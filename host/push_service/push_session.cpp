@@ -175,9 +175,14 @@ struct PushSession::Callbacks {
             const bool endsStream = (frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
                                     && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM);
             // An answer sent before the request's end (a refusal): the rest of the request is not
-            // wanted (RFC 9113, 8.1).
-            if (endsStream && nghttp2_session_get_stream_remote_close(nghttp2, frame->hd.stream_id) == 0)
-                nghttp2_submit_rst_stream(nghttp2, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_NO_ERROR);
+            // wanted (RFC 9113, 8.1). A body declared within the push limit is let come and dropped
+            // instead: curl 7.88 (Debian 12's) fails a transfer whose stream is reset while it still sends.
+            if (endsStream && nghttp2_session_get_stream_remote_close(nghttp2, frame->hd.stream_id) == 0) {
+                const Stream* stream = session.stream(frame->hd.stream_id);
+                if (!stream || !stream->smallBodyDeclared)
+                    nghttp2_submit_rst_stream(nghttp2, NGHTTP2_FLAG_NONE, frame->hd.stream_id,
+                                              NGHTTP2_NO_ERROR);
+            }
             if (frame->hd.type == NGHTTP2_GOAWAY && frame->goaway.last_stream_id != shutdownNoticeStreamId
                 && session.closeAfterGoAway_)
                 session.goAwaySent_ = true;
@@ -294,11 +299,12 @@ bool PushSession::finished() const {
 void PushSession::headReceived(std::int32_t id, Stream& stream) {
     const auto givenId = headField(stream.head, "apns-id");
     stream.apnsId = givenId && isCanonicalUuid(*givenId) ? std::string(*givenId) : makeApnsId();
+    const auto length = contentLength(stream.head);
+    stream.smallBodyDeclared = length && *length <= maxPushBodyBytes;
     if (stream.headerListTooLarge)
         return submitAnswer(id, stream, refusals::headerListTooLarge.answer());
     if (shuttingDown_)
         return submitAnswer(id, stream, refusals::shutdown.answer());
-    const auto length = contentLength(stream.head);
     auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
                                     {.bundleId = rules_->bundleId,
                                      .tokens = &rules_->tokens,

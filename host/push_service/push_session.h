@@ -76,6 +76,9 @@ private:
         RequestHead head;
         std::size_t headerBytes = 0;
         bool headerListTooLarge = false;
+        // controls whether an answer sent before the request's end lets the rest of its body come
+        // rather than resetting the stream: a content-length within the push limit was declared
+        bool smallBodyDeclared = false;
         std::string apnsId;
         std::optional<PushRequest> request; // the checked head, while its body comes
         std::string body;

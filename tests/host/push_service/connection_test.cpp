@@ -71,6 +71,25 @@ TEST_F(ConnectionTest, OverlargeBodyIsAnsweredBeforeItEnds) {
     EXPECT_EQ(client->wait(client->request(pushFields(), payload)).status, 200);
 }
 
+// A refusal of a request whose declared body is within the limit does not reset the stream while the
+// client still sends: curl 7.88 fails such a transfer, answer and all.
+TEST_F(ConnectionTest, RefusalBeforeASmallDeclaredBodyEndsLeavesTheStreamOpen) {
+    start();
+    const auto client = connect();
+    const auto small = client->request(
+        with(with(pushFields(), "authorization", "bearer not.a.token"), "content-length", "10"), "{\"aps\"",
+        "POST", devicePath, false);
+    const auto undeclared = client->request(with(pushFields(), "authorization", "bearer not.a.token"),
+                                            "{\"aps\"", "POST", devicePath, false);
+    EXPECT_EQ(client->wait(undeclared).status, 403);
+    // The first stream stays open for its body; its answer, and a reset, would come before the next.
+    EXPECT_EQ(client->wait(client->request(pushFields(), payload)).status, 200);
+    EXPECT_EQ(client->response(small).status, 403);
+    EXPECT_TRUE(client->response(small).complete);
+    EXPECT_FALSE(client->response(small).reset);
+    EXPECT_EQ(client->response(undeclared).reset, NGHTTP2_NO_ERROR);
+}
+
 TEST_F(ConnectionTest, MalformedFrameEndsOnlyItsOwnConnection) {
     start();
     const auto bystander = connect();
