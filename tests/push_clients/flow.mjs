@@ -2,7 +2,7 @@
 // push-to-start token, two updates to the update token the app lists, an end, a push after the end, and
 // a push signed with a key the phone does not know. Each library's test wraps its client in
 // `send(token, aps)`, resolving with `{status, reason}` as the library itself reports them.
-import { activityNamed, check, since1970, since2001 } from './phone.mjs';
+import { activityNamed, check, referenceDate, since1970, since2001 } from './phone.mjs';
 
 // The two activity types with a content state each for their start, first update and second update.
 const contentStates = {
@@ -42,6 +42,9 @@ export async function liveActivityFlow({ name, summary, app, send, sendWithWrong
   }
   check(activity.state === 'active' && /^[0-9a-f]{64}$/.test(activity.pushToken ?? ''),
     `${name}: the started activity is ${JSON.stringify(activity)}`);
+  // The start's stale date, seconds since 1970 in the payload, is listed in seconds since 2001.
+  check(activity.staleDate === t + 3600 - referenceDate,
+    `${name}: the started activity's stale date is ${activity.staleDate}, not ${t + 3600 - referenceDate}`);
   const updateToken = activity.pushToken;
 
   for (const [offset, contentState] of [[2, firstUpdate], [4, secondUpdate]]) {

@@ -9,7 +9,8 @@ import { fileURLToPath } from 'node:url';
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const skipped = 77;
 
-const referenceDate = Date.UTC(2001, 0, 1) / 1000;
+// 2001-01-01 in seconds since 1970.
+export const referenceDate = Date.UTC(2001, 0, 1) / 1000;
 // Now, in seconds since 1970 (push payloads' own moments) and since 2001 (content states' dates).
 export const since1970 = () => Math.floor(Date.now() / 1000);
 export const since2001 = () => Math.floor(Date.now() / 1000 - referenceDate);
