@@ -12,7 +12,6 @@
 // Run by bench/phone/load.sh; see docs/phone.md ("Load").
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import http2 from 'node:http2';
 import net from 'node:net';
 import path from 'node:path';
@@ -120,30 +119,33 @@ async function h2load(url, headers, bodyFile, log, extra = ['-n', String(request
 
 // Listens to GET /events; `arrived(apnsId, at)` is told of each change of a push whose apns-id starts
 // with `marker`. Resolves with a close function once the feed is open. Under load the feed carries tens
-// of megabytes a second: each chunk is searched for the marker alone, keeping only the tail a marker
-// cut across two chunks needs.
+// of megabytes a second, so it is read as raw bytes (no HTTP parser, no decoding) and only searched for
+// the marker, keeping the tail a marker cut across two reads needs; each change is one HTTP chunk, so
+// chunk framing never cuts one.
 function listenToEvents(page, marker, arrived) {
   const idLength = 36;
+  const needle = Buffer.from(marker, 'latin1');
+  const { hostname, port } = new URL(page);
   return new Promise((resolve, reject) => {
-    const request = http.get(new URL('/events', page), (response) => {
-      response.setEncoding('latin1');
-      let tail = '';
-      response.on('data', (chunk) => {
-        const at = now();
-        const text = tail + chunk;
-        let found = text.indexOf(marker);
-        let end = 0;
-        while (found >= 0 && found + idLength <= text.length) {
-          arrived(text.slice(found, found + idLength), at);
-          end = found + idLength;
-          found = text.indexOf(marker, end);
-        }
-        tail = text.slice(Math.max(end, text.length - idLength));
-      });
-      response.on('error', () => {});
-      resolve(() => request.destroy());
+    const socket = net.connect(Number(port), hostname, () => {
+      socket.write(`GET /events HTTP/1.1\r\nHost: ${hostname}:${port}\r\nAccept: text/event-stream\r\n\r\n`);
+      resolve(() => socket.destroy());
     });
-    request.on('error', reject);
+    socket.setNoDelay(true);
+    let tail = Buffer.alloc(0);
+    socket.on('data', (chunk) => {
+      const at = now();
+      const bytes = tail.length ? Buffer.concat([tail, chunk]) : chunk;
+      let found = bytes.indexOf(needle);
+      let end = 0;
+      while (found >= 0 && found + idLength <= bytes.length) {
+        arrived(bytes.toString('latin1', found, found + idLength), at);
+        end = found + idLength;
+        found = bytes.indexOf(needle, end);
+      }
+      tail = bytes.subarray(Math.max(end, bytes.length - idLength));
+    });
+    socket.on('error', reject);
   });
 }
 
