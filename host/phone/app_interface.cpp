@@ -264,12 +264,22 @@ void AppInterface::broadcast(const PhoneChange& change) {
     if (streams_.empty())
         return;
     const std::string event = "data: " + change.json + "\n\n";
+    std::vector<evhttp_connection*> behind;
     for (const Stream& stream : streams_) {
+        const evbuffer* waiting =
+            bufferevent_get_output(evhttp_connection_get_bufferevent(stream.connection));
+        if (evbuffer_get_length(waiting) > maxFeedBacklog) {
+            behind.push_back(stream.connection);
+            continue;
+        }
         evbuffer* chunk = evbuffer_new();
         evbuffer_add(chunk, event.data(), event.size());
         evhttp_send_reply_chunk(stream.request, chunk);
         evbuffer_free(chunk);
     }
+    // Freeing a connection tells closed(), which forgets its stream.
+    for (evhttp_connection* connection : behind)
+        evhttp_connection_free(connection);
 }
 
 } // namespace tessary::host::phone
