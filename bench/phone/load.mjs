@@ -118,20 +118,29 @@ async function h2load(url, headers, bodyFile, log, extra = ['-n', String(request
 }
 
 // Listens to GET /events; `arrived(apnsId, at)` is told of each change of a push whose apns-id starts
-// with `marker`. Resolves with a close function once the feed is open. Under load the feed carries tens
-// of megabytes a second, so it is read as raw bytes (no HTTP parser, no decoding) and only searched for
-// the marker, keeping the tail a marker cut across two reads needs; each change is one HTTP chunk, so
-// chunk framing never cuts one.
+// with `marker`. Resolves with {close, lettingGo} once the feed is open; `lettingGo()` counts the times
+// the phone let this client go (too far behind), after each of which it connects again. Under load the
+// feed carries tens of megabytes a second, so it is read as raw bytes (no HTTP parser, no decoding) and
+// only searched for the marker, keeping the tail a marker cut across two reads needs; each change is one
+// HTTP chunk, so chunk framing never cuts one.
 function listenToEvents(page, marker, arrived) {
   const idLength = 36;
   const needle = Buffer.from(marker, 'latin1');
   const { hostname, port } = new URL(page);
-  return new Promise((resolve, reject) => {
-    const socket = net.connect(Number(port), hostname, () => {
+  let closing = false;
+  let letGo = 0;
+  let socket;
+  const connect = (opened) => {
+    socket = net.connect(Number(port), hostname, () => {
       socket.write(`GET /events HTTP/1.1\r\nHost: ${hostname}:${port}\r\nAccept: text/event-stream\r\n\r\n`);
-      resolve(() => socket.destroy());
+      opened?.();
     });
     socket.setNoDelay(true);
+    socket.on('close', () => {
+      if (closing) return;
+      ++letGo;
+      connect();
+    });
     let tail = Buffer.alloc(0);
     socket.on('data', (chunk) => {
       const at = now();
@@ -145,8 +154,15 @@ function listenToEvents(page, marker, arrived) {
       }
       tail = bytes.subarray(Math.max(end, bytes.length - idLength));
     });
-    socket.on('error', reject);
-  });
+    socket.on('error', () => {});
+  };
+  return new Promise((resolve) => connect(() => resolve({
+    close: () => {
+      closing = true;
+      socket.destroy();
+    },
+    lettingGo: () => letGo,
+  })));
 }
 
 // Pushes one marked update every 10 ms until `until()` is false (at least `least` of them); resolves with
@@ -155,7 +171,7 @@ async function pushToChange(setup, least, until = () => false) {
   const marker = '0000beef-0000-4000-8000-';
   const sentAt = new Map();
   const latencies = [];
-  const close = await listenToEvents(setup.phone.summary.page, marker, (apnsId, at) => {
+  const feed = await listenToEvents(setup.phone.summary.page, marker, (apnsId, at) => {
     if (sentAt.has(apnsId)) latencies.push(at - sentAt.get(apnsId));
   });
   const apnsId = (i) => `${marker}${String(i).padStart(12, '0')}`;
@@ -170,9 +186,10 @@ async function pushToChange(setup, least, until = () => false) {
   }
   await Promise.all(pending);
   for (const waitFrom = now(); latencies.length < i && now() - waitFrom < 10_000;) await sleep(20);
-  close();
+  feed.close();
   latencies.sort((a, b) => a - b);
-  return { sent: i, seen: latencies.length, p50: percentile(latencies, 50), p99: percentile(latencies, 99) };
+  return { sent: i, seen: latencies.length, letGo: feed.lettingGo(), p50: percentile(latencies, 50),
+    p99: percentile(latencies, 99) };
 }
 
 const freePort = () => new Promise((resolve) => {
@@ -250,7 +267,8 @@ try {
     figures.quiet.push(quiet);
     figures.steady.push(steady);
     figures.loaded.push(loaded);
-    const probe = (f) => `p50 ${f.p50.toFixed(1)} ms p99 ${f.p99.toFixed(1)} ms (${f.seen}/${f.sent}`;
+    const probe = (f) => `p50 ${f.p50.toFixed(1)} ms p99 ${f.p99.toFixed(1)} ms (${f.seen}/${f.sent} seen`
+      + `${f.letGo ? `, let go ${f.letGo} times` : ''}`;
     console.log(`run ${run}: push to its change on /events: quiet ${probe(quiet)}); beside h2load at `
       + `${steady.rate.toFixed(0)} pushes/s ${probe(steady)}); under full load ${probe(loaded)}, the load at `
       + `${loaded.rate.toFixed(0)} pushes/s with the feed open)`);
@@ -296,7 +314,8 @@ try {
     + `${ms(figures.quiet, 'p99')}; beside ${middle(figures.steady, 'rate').toFixed(0)} pushes/s p50 `
     + `${ms(figures.steady, 'p50')}, p99 ${ms(figures.steady, 'p99')}; under full load p50 `
     + `${ms(figures.loaded, 'p50')}, p99 ${ms(figures.loaded, 'p99')}, the load at `
-    + `${middle(figures.loaded, 'rate').toFixed(0)} pushes/s`);
+    + `${middle(figures.loaded, 'rate').toFixed(0)} pushes/s; the feed let the client go `
+    + `${figures.loaded.reduce((sum, f) => sum + f.letGo, 0)} times in ${runs} runs`);
   console.log(`(e) peak RSS: ${mib(middle(memory, 'idle'))} with 1 activity, ${mib(middle(memory, 'alive'))} with `
     + `${activities} (${((middle(memory, 'alive') - middle(memory, 'idle')) / activities).toFixed(2)} KiB each); `
     + `a restart on them ${middle(memory, 'restartMs').toFixed(0)} ms, `
