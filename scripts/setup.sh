@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t wanted < <(grep -v '^#' scripts/packages.txt | grep -v '^$')
-# Node and npm run the browser test; Debian's packages only where no Node is installed already.
+# Node and npm run the browser and push client tests; Debian's packages only where no Node is installed already.
 if ! command -v node >/dev/null; then
     wanted+=(nodejs npm)
 elif ! command -v npm >/dev/null; then
@@ -27,6 +27,15 @@ if [ ! -d tests/browser/node_modules ] && command -v npm >/dev/null; then
     npm ci --prefix tests/browser --no-audit --no-fund --loglevel=error >/dev/null || {
         rm -rf tests/browser/node_modules
         echo "setup: npm ci in tests/browser failed; the browser test is left out" >&2
+    }
+fi
+
+# The push client tests' npm packages (tests/push_clients/package-lock.json); without them those tests
+# are skipped.
+if [ ! -d tests/push_clients/node_modules ] && command -v npm >/dev/null; then
+    npm ci --prefix tests/push_clients --no-audit --no-fund --loglevel=error >/dev/null || {
+        rm -rf tests/push_clients/node_modules
+        echo "setup: npm ci in tests/push_clients failed; the push client tests are skipped" >&2
     }
 fi
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <event2/buffer.h>
+#include <event2/bufferevent.h>
 #include <event2/http.h>
 #include <event2/keyvalq_struct.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <stdexcept>
 #include <sys/socket.h>
 
@@ -245,6 +247,15 @@ void AppInterface::openStream(evhttp_request* request) {
     evhttp_send_reply_chunk(request, opening);
     evbuffer_free(opening);
     evhttp_connection* connection = evhttp_request_get_connection(request);
+    bufferevent* socket = evhttp_connection_get_bufferevent(connection);
+    // Each change is sent as it happens: without TCP_NODELAY a change written while the one before is
+    // unacknowledged waits for the client's delayed ACK, and a push every 10 ms reached the feed's
+    // client 2 ms after it was sent at the median but 34 ms at the 99th percentile.
+    const int on = 1;
+    setsockopt(bufferevent_getfd(socket), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // libevent writes at most 16 KiB per turn of the loop to a connection by default, less than the
+    // changes of a turn under load: the feed fell seconds behind at 30,000 pushes a second.
+    bufferevent_set_max_single_write(socket, 1 << 20);
     watch(connection);
     streams_.push_back({request, connection});
 }
@@ -253,12 +264,22 @@ void AppInterface::broadcast(const PhoneChange& change) {
     if (streams_.empty())
         return;
     const std::string event = "data: " + change.json + "\n\n";
+    std::vector<evhttp_connection*> behind;
     for (const Stream& stream : streams_) {
+        const evbuffer* waiting =
+            bufferevent_get_output(evhttp_connection_get_bufferevent(stream.connection));
+        if (evbuffer_get_length(waiting) > maxFeedBacklog) {
+            behind.push_back(stream.connection);
+            continue;
+        }
         evbuffer* chunk = evbuffer_new();
         evbuffer_add(chunk, event.data(), event.size());
         evhttp_send_reply_chunk(stream.request, chunk);
         evbuffer_free(chunk);
     }
+    // Freeing a connection tells closed(), which forgets its stream.
+    for (evhttp_connection* connection : behind)
+        evhttp_connection_free(connection);
 }
 
 } // namespace tessary::host::phone

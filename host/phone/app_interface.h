@@ -39,6 +39,10 @@ class AppInterface {
 public:
     // Bodies longer than this are refused (our limit: 16 times the platform's 4 KB for an activity's data).
     static constexpr std::size_t maxBodySize = 64 * 1024;
+    // A client of GET /events that has this much of the feed waiting for it is let go (our limit): a
+    // client that stops reading would otherwise hold every change from then on. A reading client 300 ms
+    // behind at 30,000 pushes a second (the load benchmark's p99) has about 7 MiB waiting.
+    static constexpr std::size_t maxFeedBacklog = 16 * 1024 * 1024;
 
     // Listens on `host`:`port` (port 0: one the system picks). Throws std::runtime_error when it cannot.
     AppInterface(Phone& phone, event_base* loop, const std::string& host, std::uint16_t port);

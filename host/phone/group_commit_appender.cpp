@@ -36,7 +36,7 @@ bool syncFolder(const std::filesystem::path& folder) {
 
 // One file a batch touches: every line the batch has for it, in order.
 struct Touched {
-    std::filesystem::path path;
+    std::string path;
     std::string bytes;
     int fd = -1;
     off_t sizeBefore = 0;
@@ -107,7 +107,7 @@ void GroupCommitAppender::run() {
             for (Group& group : batch) {
                 if (durable)
                     stats_.lines += group.lines.size();
-                finished_.emplace_back(std::move(group.done), durable);
+                finished_.push_back({std::move(group.done), durable, std::move(group.lines)});
             }
         }
         const char byte = 1;
@@ -158,7 +158,7 @@ bool GroupCommitAppender::write(const std::vector<Group>& batch) {
         std::set<std::filesystem::path> folders;
         for (const Touched& file : files)
             if (file.created)
-                folders.insert(file.path.parent_path());
+                folders.insert(std::filesystem::path(file.path).parent_path());
         for (const auto& folder : folders)
             durable = durable && syncFolder(folder);
     }
@@ -178,14 +178,14 @@ void GroupCommitAppender::release() {
     char drained[64];
     while (::read(wakeRead_, drained, sizeof drained) > 0) {
     }
-    std::vector<std::pair<Done, bool>> finished;
+    std::vector<Finished> finished;
     {
         const std::lock_guard lock(mutex_);
         finished.swap(finished_);
     }
-    for (auto& [done, durable] : finished)
-        if (done)
-            done(durable);
+    for (Finished& group : finished)
+        if (group.done)
+            group.done(group.durable);
 }
 
 void GroupCommitAppender::onWake(int, short, void* self) {

@@ -17,9 +17,12 @@ struct event_base;
 
 namespace tessary::host::phone {
 
-// One line for one file, without its line end.
+// One line for one file, without its line end. The file is named by a plain string: a push's lines are
+// named per push, and std::filesystem::path splits its components on every construction and copy
+// (pathOf made 8% of the phone's samples under h2load; with it and PhoneActivity's entries in a deque,
+// 100,000 pushes to one activity took 2.9 s of the phone's CPU instead of 4.1 s).
 struct AppendLine {
-    std::filesystem::path path;
+    std::string path;
     std::string text;
 };
 
@@ -75,7 +78,16 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<Group> queue_;
-    std::vector<std::pair<Done, bool>> finished_;
+    // A written group goes back to the loop with its lines, which are freed there: memory freed on the
+    // thread that allocated it stays in that thread's cache. With glibc's malloc, 100,000 pushes to one
+    // activity from h2load (10 connections × 100 streams, TLS) took 2.9 s of the phone's CPU with the
+    // lines freed on the writer's thread, 2.4 s freed on the loop's (medians of 3).
+    struct Finished {
+        Done done;
+        bool durable = false;
+        std::vector<AppendLine> lines;
+    };
+    std::vector<Finished> finished_;
     AppenderStats stats_;
     bool stopping_ = false;
     std::thread writer_;

@@ -48,7 +48,7 @@ void Phone::keep(std::vector<DurableLine> lines, std::function<void(bool durable
     std::vector<AppendLine> appended;
     appended.reserve(lines.size());
     for (DurableLine& line : lines)
-        appended.push_back({folder_.pathOf(line.file, line.activityId), std::move(line.text)});
+        appended.push_back({folder_.fileName(line.file, line.activityId), std::move(line.text)});
     appender_.append(std::move(appended), std::move(done));
 }
 

@@ -5,6 +5,7 @@
 #include "host/phone/received_payload.h"
 #include "platform/foundation/json_writer.h"
 
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,7 +48,7 @@ public:
     [[nodiscard]] const std::string& attributesJson() const { return attributesJson_; }
     // The token its updates are pushed to, when the app asked for one.
     [[nodiscard]] const std::optional<std::string>& updateToken() const { return updateToken_; }
-    [[nodiscard]] std::span<const ActivityEntry> entries() const { return entries_; }
+    [[nodiscard]] const std::deque<ActivityEntry>& entries() const { return entries_; }
 
     // Judges one more line sent to the activity (a push to its update token, or an app call) and keeps
     // it. A line that does not decode is dropped: the phone never shows it.
@@ -94,7 +95,8 @@ private:
     input::AnyAttributes attributes_;
     std::string attributesJson_;
     std::optional<std::string> updateToken_;
-    std::vector<ActivityEntry> entries_;
+    // A deque: an activity pushed to many times never moves the entries it holds to grow.
+    std::deque<ActivityEntry> entries_;
     std::vector<Applied> applied_;
     std::vector<lifecycle::PushEvent> appliedEvents_;
     lifecycle::PushOrder order_;

@@ -145,15 +145,22 @@ StateFolder::StateFolder(fs::path root) : root_(std::move(root)) {
 }
 
 fs::path StateFolder::pathOf(PhoneFile file, std::string_view activityId) const {
+    return fileName(file, activityId);
+}
+
+std::string StateFolder::fileName(PhoneFile file, std::string_view activityId) const {
+    std::string name = root_.native();
+    if (!name.ends_with('/'))
+        name += '/';
     switch (file) {
     case PhoneFile::timeline:
-        return root_ / "timelines" / (std::string(activityId) + ".jsonl");
+        return name.append("timelines/").append(activityId).append(".jsonl");
     case PhoneFile::received:
-        return root_ / "received" / (std::string(activityId) + ".jsonl");
+        return name.append("received/").append(activityId).append(".jsonl");
     case PhoneFile::log:
         break;
     }
-    return root_ / "log.jsonl";
+    return name.append("log.jsonl");
 }
 
 void StateFolder::openTokens() {

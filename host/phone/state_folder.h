@@ -33,6 +33,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& repairs() const { return repairs_; }
 
     [[nodiscard]] std::filesystem::path pathOf(PhoneFile file, std::string_view activityId) const;
+    // pathOf's name as a plain string, made without splitting a path into its components.
+    [[nodiscard]] std::string fileName(PhoneFile file, std::string_view activityId) const;
 
 private:
     void openTokens();

@@ -174,8 +174,8 @@ struct PushSession::Callbacks {
             PushSession& session = self(user);
             const bool endsStream = (frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA)
                                     && (frame->hd.flags & NGHTTP2_FLAG_END_STREAM);
-            // An answer sent before the request's end (a refusal): the rest of the request is not
-            // wanted (RFC 9113, 8.1).
+            // An answer sent before the request's end (a body longer than a push may be): the rest of
+            // the request is not wanted (RFC 9113, 8.1).
             if (endsStream && nghttp2_session_get_stream_remote_close(nghttp2, frame->hd.stream_id) == 0)
                 nghttp2_submit_rst_stream(nghttp2, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_NO_ERROR);
             if (frame->hd.type == NGHTTP2_GOAWAY && frame->goaway.last_stream_id != shutdownNoticeStreamId

@@ -177,5 +177,31 @@ TEST_F(AppInterfaceTest, TheChangeFeedSeesEachChange) {
     EXPECT_NE(tap.find(R"("call":"tap")"), std::string::npos) << tap;
 }
 
+// A feed client that stops reading is let go once too much waits for it, and the server goes on.
+TEST_F(AppInterfaceTest, AFeedClientThatStopsReadingIsLetGo) {
+    HttpClient stalled(port);
+    stalled.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    (void)stalled.readUntil("\r\n\r\n");
+
+    // The loop turns on this thread while changes far larger than a push's come, 48 MiB in all: more
+    // than the limit and whatever the sockets hold.
+    loop.reset();
+    const PhoneChange large{.json = R"({"kind":"state","padding":")" + std::string(1 << 20, 'p') + "\"}"};
+    for (int i = 0; i < 48; ++i) {
+        phone->changes().publish(large);
+        for (int turn = 0; turn < 4; ++turn)
+            event_base_loop(base, EVLOOP_NONBLOCK);
+    }
+    loop = std::make_unique<LoopThread>(base);
+
+    try {
+        (void)stalled.readUntil("never sent");
+        ADD_FAILURE() << "the feed ended without closing";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "the server closed the connection");
+    }
+    EXPECT_EQ(HttpClient(port).request("GET", "/app/activities").status, 200);
+}
+
 } // namespace
 } // namespace tessary::host::phone
