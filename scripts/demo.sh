@@ -11,7 +11,8 @@ say() { echo "demo: $*"; }
 
 # Packages that only the tests, benchmarks, fuzzers and the browser test need.
 not_for_drawing=" clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev \
-nlohmann-json3-dev unicode-data bzip2 chromium nodejs npm librsvg2-dev librsvg2-bin fonts-dejavu-core "
+nlohmann-json3-dev unicode-data bzip2 chromium nodejs npm librsvg2-dev librsvg2-bin fonts-dejavu-core \
+curl nghttp2-client nghttp2-server libpng-dev "
 missing=()
 while read -r pkg; do
     [[ -z $pkg || $pkg == \#* || $not_for_drawing == *" $pkg "* ]] && continue
