@@ -21,6 +21,9 @@ namespace {
 
 // Stands for the document's id prefix until the document is complete; escaped text never holds it.
 constexpr char idMark = '\x01';
+// Stands, in an asset's prepared content, for the number of the asset in its document: a document may
+// hold one asset several times, each copy with ids of its own.
+constexpr char assetMark = '\x02';
 
 // Up to three decimals, no trailing zeros, never "-0".
 void appendNumber(std::string& out, double value) {
@@ -144,7 +147,7 @@ void appendId(std::string& out, std::string_view kind, int serial) {
     out += std::to_string(serial);
 }
 
-// The asset's own ids, and the references to them, take the document's prefix.
+// The asset's own ids, and the references to them, take the document's prefix and the asset's number.
 std::string prefixedAssetContent(std::string_view content) {
     std::string out;
     out.reserve(content.size() + 64);
@@ -155,7 +158,9 @@ std::string prefixedAssetContent(std::string_view content) {
             if (content.substr(i, marker.size()) == marker) {
                 out += marker;
                 out += idMark;
-                out += "-a-";
+                out += "-a";
+                out += assetMark;
+                out += '-';
                 i += marker.size();
                 matched = true;
                 break;
@@ -348,7 +353,13 @@ public:
         out_ += "\" viewBox=\"";
         out_ += asset->viewBox;
         out_ += "\" preserveAspectRatio=\"none\">";
-        out_ += asset->content;
+        const std::string number = std::to_string(++serial_);
+        for (const char c : asset->content) {
+            if (c == assetMark)
+                out_ += number;
+            else
+                out_ += c;
+        }
         out_ += "</svg>\n";
     }
 
@@ -543,9 +554,14 @@ std::string writeSvg(const draw::Picture& picture, const SvgOptions& options) {
     if (!options.embedFaces && options.usage)
         options.usage->merge(usage);
 
-    char prefix[20];
+    // The hash's hexadecimal digits, then "p" and the page's number: no two prefixes are alike.
+    char prefix[48];
     const std::uint64_t hash = XXH3_64bits(body.data(), body.size());
-    const auto end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
+    char* end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
+    if (options.pageIds) {
+        *end++ = 'p';
+        end = std::to_chars(end, prefix + sizeof prefix, options.pageIds->pictures++).ptr;
+    }
     const std::string_view id(prefix, end);
 
     std::string out;

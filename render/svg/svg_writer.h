@@ -2,6 +2,7 @@
 
 #include "render/draw/draw_list.h"
 #include "render/svg/font_usage.h"
+#include "render/svg/page_ids.h"
 #include "render/svg/xml_escape.h"
 
 #include <string>
@@ -12,7 +13,8 @@ namespace tessary::render::svg {
 // Writes a picture as one self-contained SVG document: shapes and symbols as paths, the image asset as a
 // nested <svg>, texts as <text> in the system font with every character escaped, blur as a Gaussian
 // filter and opacity as a group. Ids are made from a hash of the document, so that pictures placed in
-// one HTML page never share an id unless they are the same picture.
+// one HTML page never share an id unless they are the same picture; pictures written with the page's
+// `pageIds` also take the page's next number, so that not even the same picture twice shares one.
 //
 // Each <text> carries data-box="x y width height", the frame the layout gave the text. A timer text also
 // carries the timer, so that a page can keep it ticking: data-timer-start and data-timer-end (seconds
@@ -42,6 +44,7 @@ namespace tessary::render::svg {
 struct SvgOptions {
     bool embedFaces = true;     // controls whether the document carries a subset of every face it uses
     FontUsage* usage = nullptr; // controls where a document without its faces adds what it shows
+    PageIds* pageIds = nullptr; // controls ids unique in a page: each document takes the page's next number
 };
 [[nodiscard]] std::string writeSvg(const draw::Picture& picture, const SvgOptions& options = {});
 
