@@ -213,7 +213,8 @@ void Painter::paintBox(layout::BoxIndex index, const layout::TextBox& box, const
                 out.glyphs.push_back({.id = g.id,
                                       .x = pen + g.xOffset * scale,
                                       .y = -g.yOffset * scale,
-                                      .cluster = g.cluster - segment.begin});
+                                      .cluster = g.cluster - segment.begin,
+                                      .advance = g.advance * scale});
                 pen += g.advance * scale;
             }
             closeCell();

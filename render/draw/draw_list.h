@@ -50,6 +50,7 @@ struct DrawText {
         double x;              // from the line's origin, pen position and offset together
         double y;              // from the baseline, downwards
         std::uint32_t cluster; // the byte offset in the run's `text` of the characters it draws
+        double advance;        // how far the pen moves after it
         friend bool operator==(const Glyph&, const Glyph&) = default;
     };
     // Glyphs of one face and one direction.

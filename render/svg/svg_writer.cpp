@@ -221,6 +221,29 @@ Decoded decodeCharacters(std::string_view text) {
     return out;
 }
 
+// Whitespace as the bidirectional algorithm counts it (class WS), which its rule L1 moves to the line's
+// level at the end of a line.
+bool bidiWhitespace(char32_t c) {
+    return c == 0x0C || c == 0x20 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x205F
+           || c == 0x3000;
+}
+
+// The byte range of `text` without the whitespace at either end.
+std::pair<std::size_t, std::size_t> withoutEdgeWhitespace(std::string_view text) {
+    std::size_t begin = text.size(), end = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const Decoded decoded = decodeCharacters(text.substr(i, length));
+        if (decoded.empty() || !bidiWhitespace(decoded.front())) {
+            begin = std::min(begin, i);
+            end = i + length;
+        }
+        i += length;
+    }
+    return {std::min(begin, end), end};
+}
+
 // A family name from a font file, safe inside an attribute and a CSS list.
 std::string plainFamily(std::string_view family) {
     std::string out;
@@ -300,18 +323,8 @@ public:
         } else if (plain) {
             out_ += escapeXml(text.text);
         } else {
-            // Each run at its own place, in its own direction, so that no renderer reorders the line
-            // again; anchored at its middle, which means the same in either direction.
-            for (const draw::DrawText::Run& run : text.runs) {
-                out_ += "<tspan x=\"";
-                appendNumber(out_, text.origin.x + run.x + run.width / 2);
-                out_ += "\" text-anchor=\"middle\" font-family=\"";
-                appendFamily(*run.face);
-                out_ += run.rightToLeft ? "\" direction=\"rtl\"" : "\" direction=\"ltr\"";
-                out_ += " unicode-bidi=\"bidi-override\">";
-                out_ += escapeXml(run.text);
-                out_ += "</tspan>";
-            }
+            for (const draw::DrawText::Run& run : text.runs)
+                appendRun(text.origin.x, run);
         }
         out_ += "</text>\n";
     }
@@ -437,6 +450,47 @@ public:
     void write(const draw::EndGroup&) { out_ += "</g>\n"; }
 
 private:
+    // A run at its own place, in its own direction, so that no renderer reorders the line again; anchored
+    // at its middle, which means the same in either direction. Whitespace at either end of a right-to-left
+    // run is a piece of its own, where it stands: as the last characters of the text (on the run's left) a
+    // browser would move it to the end of the line (the bidirectional algorithm's rule L1), and the run's
+    // glyphs with it. Left to right, that end is the line's end already.
+    void appendRun(double lineX, const draw::DrawText::Run& run) {
+        const auto [begin, end] = run.rightToLeft ? withoutEdgeWhitespace(run.text)
+                                                  : std::pair<std::size_t, std::size_t>{0, run.text.size()};
+        double before = 0, after = 0; // the advances of the whitespace at the run's logical start and end
+        for (const draw::DrawText::Glyph& g : run.glyphs) {
+            if (g.cluster < begin)
+                before += g.advance;
+            else if (g.cluster >= end)
+                after += g.advance;
+        }
+        const double left = run.rightToLeft ? after : before, right = run.rightToLeft ? before : after;
+        const std::string_view text = run.text;
+        const std::string_view start = text.substr(0, begin), middle = text.substr(begin, end - begin),
+                               finish = text.substr(end);
+        const double x = lineX + run.x;
+        // Left to right on the page.
+        const std::string_view leftPiece = run.rightToLeft ? finish : start;
+        const std::string_view rightPiece = run.rightToLeft ? start : finish;
+        appendPiece(x + left / 2, run, leftPiece);
+        appendPiece(x + left + (run.width - left - right) / 2, run, middle);
+        appendPiece(x + run.width - right / 2, run, rightPiece);
+    }
+
+    void appendPiece(double center, const draw::DrawText::Run& run, std::string_view characters) {
+        if (characters.empty())
+            return;
+        out_ += "<tspan x=\"";
+        appendNumber(out_, center);
+        out_ += "\" text-anchor=\"middle\" font-family=\"";
+        appendFamily(*run.face);
+        out_ += run.rightToLeft ? "\" direction=\"rtl\"" : "\" direction=\"ltr\"";
+        out_ += " unicode-bidi=\"bidi-override\">";
+        out_ += escapeXml(characters);
+        out_ += "</tspan>";
+    }
+
     void appendTimer(const ui::TextNode::Timer& timer, const std::optional<layout::TextSetting>& setting) {
         appendExactNumbers(out_, "data-timer-start",
                            {timer.interval.lowerBound.timeIntervalSinceReferenceDate()});

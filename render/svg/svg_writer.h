@@ -35,12 +35,14 @@ namespace tessary::render::svg {
 // Texts stay texts (selectable and searchable): a line of one left-to-right run is one <text> anchored as
 // the layout aligned it; a line of several runs, or a right-to-left one, holds a <tspan> per run in
 // visual order, each centred where the layout placed it, in its own direction with bidi-override, so
-// that no renderer reorders it again. Every face a text uses is named first by an embedded family: by
-// default the document carries, in its <style>, a subset of each face (the characters and glyphs it
-// shows, every digit for a timer) as an @font-face of the family "t<id>-<face id>", so that it looks the
-// same on a computer without the fonts. A page that holds many pictures writes them with
-// `embedFaces = false`: they then name the family pageFamily(face id) and add what they show to
-// `usage`, and the page embeds each face once with fontFaceRules(usage) (render/svg/font_usage.h).
+// that no renderer reorders it again (whitespace at either end of a right-to-left run is a <tspan> of its
+// own, which the bidirectional algorithm's rule L1 cannot move with the run's glyphs). Every face a text uses
+// is named first by an embedded family: by default the document carries, in its <style>, a subset of each
+// face (the characters and glyphs it shows, every digit for a timer) as an @font-face of the family
+// "t<id>-<face id>", so that it looks the same on a computer without the fonts. A page that holds many
+// pictures writes them with `embedFaces = false`: they then name the family pageFamily(face id) and add what
+// they show to `usage`, and the page embeds each face once with fontFaceRules(usage)
+// (render/svg/font_usage.h).
 struct SvgOptions {
     bool embedFaces = true;     // controls whether the document carries a subset of every face it uses
     FontUsage* usage = nullptr; // controls where a document without its faces adds what it shows
