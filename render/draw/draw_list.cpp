@@ -96,9 +96,12 @@ struct Segment {
     std::uint8_t level;
 };
 
-// The line's pieces in visual order: the runs that fall in [begin, end) and then, at the paragraph's
-// level, the ellipsis, reordered by the bidirectional algorithm's rule L2 (every sequence at a level or
-// above reversed, from the highest level down to the lowest odd one).
+// The line's pieces in visual order: the runs that fall in [begin, end) and then the ellipsis, reordered
+// by the bidirectional algorithm's rule L2 (every sequence at a level or above reversed, from the
+// highest level down to the lowest odd one). The ellipsis takes the level of the last character shown,
+// so that it follows the text it cuts in that text's direction: on the left of an Arabic or Hebrew line,
+// and right after the digits of a number or a timer cut inside a right-to-left line ("3:…", not "…3:").
+// A line that shows nothing puts it at the paragraph's level.
 std::vector<Segment> visualSegments(const text::ShapedText& shaped, const text::TextLine& line,
                                     const text::ShapedText* ellipsis) {
     std::vector<Segment> segments;
@@ -108,9 +111,9 @@ std::vector<Segment> visualSegments(const text::ShapedText& shaped, const text::
             segments.push_back({&shaped, &run, begin, end, run.level});
     }
     if (line.ellipsis && ellipsis) {
-        const std::uint8_t base = shaped.baseLevelAt(line.begin);
+        const std::uint8_t level = segments.empty() ? shaped.baseLevelAt(line.begin) : segments.back().level;
         for (const text::ShapedText::Run& run : ellipsis->runs)
-            segments.push_back({ellipsis, &run, run.begin, run.end, base});
+            segments.push_back({ellipsis, &run, run.begin, run.end, level});
     }
     std::uint8_t highest = 0, lowestOdd = 255;
     for (const Segment& s : segments) {
