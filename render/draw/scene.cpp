@@ -83,7 +83,8 @@ Picture card(const ShownActivity& activity, const display::Device::Card& card, f
 
 // A landscape screen with the lock-screen presentation's background across it, the minimal
 // presentation at the top, and the lock-screen content scaled up under it. With reduced luminance, the
-// night mode: everything in shades of red.
+// night mode: everything in shades of red, which is StandBy's own dim look, so the Always-On dimming is
+// not laid over it as well (that left the time at 1.9:1 against black).
 Picture standBy(const ShownActivity& activity, foundation::Date at,
                 const display::DisplayEnvironment& display) {
     const display::Device& d = device(display.device);
@@ -116,7 +117,7 @@ Picture standBy(const ShownActivity& activity, foundation::Date at,
     picture.commands.push_back(EndGroup{});
     if (display.luminanceReduced)
         picture.commands.push_back(EndGroup{});
-    return finished(std::move(picture), display);
+    return picture;
 }
 
 } // namespace
