@@ -1,6 +1,7 @@
 #include "render/draw/scene.h"
 
 #include "render/draw/picture_parts.h"
+#include "render/layout/drawn_boxes.h"
 
 #include <algorithm>
 
@@ -58,8 +59,19 @@ Picture minimalPair(const ShownActivity& attached, const ShownActivity& detached
     return finished(std::move(picture), display);
 }
 
+// A slot that places what `piece` draws, rather than its frame, at the slot's sides: widened by the room
+// the piece leaves empty on either side of what it draws.
+geometry::Rect drawnSlot(const geometry::Rect& slot, const layout::Layout& piece) {
+    const std::optional<geometry::Rect> drawn = layout::drawnBounds(piece);
+    if (!drawn)
+        return slot;
+    const double left = std::max(0.0, drawn->x), right = std::max(0.0, piece.size().width - drawn->maxX());
+    return {slot.x - left, slot.y, slot.width + left + right, slot.height};
+}
+
 // The compact pieces side by side on a card of another device, each offered half the card inside its
-// padding and placed at its own side.
+// padding and placed at its own side: what each draws (a badge, a time centred in a wider frame) stands
+// the card's padding from its edge, on the trailing side as on the leading one.
 Picture card(const ShownActivity& activity, const display::Device::Card& card, foundation::Date at,
              const display::DisplayEnvironment& display) {
     const geometry::Size inner{card.size.width - 2 * card.padding, card.size.height - 2 * card.padding};
@@ -75,8 +87,10 @@ Picture card(const ShownActivity& activity, const display::Device::Card& card, f
                 card.cornerRadius,
                 ui::RoundedCornerStyle::continuous},
                black);
-    appendAligned(picture.commands, leading, content, ui::Alignment::leading, display.layoutDirection);
-    appendAligned(picture.commands, trailing, content, ui::Alignment::trailing, display.layoutDirection);
+    appendAligned(picture.commands, leading, drawnSlot(content, leading), ui::Alignment::leading,
+                  display.layoutDirection);
+    appendAligned(picture.commands, trailing, drawnSlot(content, trailing), ui::Alignment::trailing,
+                  display.layoutDirection);
     picture.commands.push_back(EndGroup{});
     return finished(std::move(picture), display);
 }

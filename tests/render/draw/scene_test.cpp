@@ -188,6 +188,34 @@ TEST(OtherDevices, WatchAndCarPlayShowTheCompactPiecesOnTheirCards) {
     }
 }
 
+// A compact trailing piece whose time is centred in a wider frame, as the extension's are: the time, not
+// its frame, stands the card's padding from the trailing edge, as the badge does from the leading one.
+TEST(OtherDevices, CardsInsetTheTrailingPieceAsTheLeadingOne) {
+    draw::ShownActivity one = activity(Color::red, std::nullopt, 0);
+    one.compactTrailing = ui::Text::verbatim("5:30")
+                              .font(ui::Font::caption)
+                              .frame({.maxWidth = 54, .alignment = ui::Alignment::center});
+    for (const display::Device& d : display::devices) {
+        for (const auto& [scene, card] :
+             {std::pair{draw::Scene::watch, d.watch}, std::pair{draw::Scene::carPlay, d.carPlay}}) {
+            for (const auto direction :
+                 {display::LayoutDirection::leftToRight, display::LayoutDirection::rightToLeft}) {
+                SCOPED_TRACE(std::string(sceneName(scene)) + " " + std::string(d.name) + " "
+                             + std::string(display::layoutDirectionName(direction)));
+                const draw::Picture picture = scenePicture(
+                    {&one, 1}, scene, moment, {.device = d.deviceClass, .layoutDirection = direction});
+                const geometry::Rect badge = shapeRects(picture)[1];
+                const auto texts = commandsOf<draw::DrawText>(picture.commands);
+                ASSERT_EQ(texts.size(), 1u);
+                const geometry::Rect time = texts[0].box;
+                const bool leftToRight = direction == display::LayoutDirection::leftToRight;
+                EXPECT_DOUBLE_EQ(leftToRight ? badge.x : card.size.width - badge.maxX(), card.padding);
+                EXPECT_NEAR(leftToRight ? card.size.width - time.maxX() : time.x, card.padding, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(OtherDevices, StandByScalesTheLockScreenAcrossALandscapeScreen) {
     const draw::ShownActivity one = activity(Color::red, std::nullopt, 0, 90);
     const display::Device& d = device(display::DeviceClass::phone393);
