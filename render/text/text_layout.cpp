@@ -176,9 +176,9 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
             // glyphs shown are then those of the text as cut. Nor does a right-to-left cut leave a word's
             // first letter alone before the ellipsis (an Arabic alef that does not join the next letter):
             // a lone letter reads as a word of its own ("و" is "and"), so the cut moves back to the end
-            // of the word before, when the line has one.
-            std::size_t lastAnywhere = line.first;
-            double shownAnywhere = 0;
+            // of the word before, when the line has one; a line's first word keeps what of it fits.
+            std::size_t lastUnjoined = line.first, lastAnywhere = line.first;
+            double shownUnjoined = 0, shownAnywhere = 0;
             for (std::size_t i = line.first; i < clusters.size() && !clusters[i].newline; ++i) {
                 width += clusters[i].advance;
                 if (width > room + slack)
@@ -190,11 +190,14 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
                     i + 1 < clusters.size() && !clusters[i + 1].space && !clusters[i + 1].newline;
                 if (wordGoesOn && clusters[i + 1].joined)
                     continue;
+                lastUnjoined = i + 1, shownUnjoined = width;
                 const bool startsWord = i == line.first || clusters[i - 1].space;
                 if (wordGoesOn && startsWord && rightToLeftAt(shaped, clusters[i].begin))
                     continue;
                 last = i + 1, shown = width;
             }
+            if (last == line.first)
+                last = lastUnjoined, shown = shownUnjoined;
             if (last == line.first)
                 last = lastAnywhere, shown = shownAnywhere;
             line.last = last;
