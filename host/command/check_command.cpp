@@ -36,29 +36,43 @@ namespace {
 using foundation::DecodingError;
 using foundation::JsonWriter;
 
-// The heights of the lock screen and the expanded island as the renderer module lays them out on the
-// display asked for; none when the module cannot be opened (said once on standard error).
-check::PresentationCheck presentationHeights(const render::display::DisplayEnvironment& environment) {
+// What the platform would not show of each presentation as the renderer module lays it out on the
+// displays asked for (one per text size with --text-size all): heights past the platform's limit, texts
+// cut, shrunk to their least and still cut, or clipped, symbols and images clipped, each once. None when
+// the module cannot be opened (said once on standard error).
+check::PresentationCheck presentationWarnings(std::vector<render::display::DisplayEnvironment> environments) {
     const render::plugin::PluginApi* api = nullptr;
     try {
         api = &drawing::renderModule();
     } catch (const std::exception& error) {
-        std::cerr << "tessary-live-activity: presentation heights are not checked: " << error.what() << '\n';
+        std::cerr << "tessary-live-activity: presentations are not checked: " << error.what() << '\n';
         return {};
     }
-    return [api, environment](const input::DecodedActivity& activity, foundation::Date startedAt) {
+    return [api, environments = std::move(environments)](const input::DecodedActivity& activity,
+                                                         foundation::Date startedAt) {
         static const auto bundle = entry::TessaryLiveActivityBundle().body();
-        static constexpr render::draw::Scene scenes[] = {render::draw::Scene::lockScreen,
-                                                         render::draw::Scene::expanded};
+        // Every presentation once: StandBy shows the lock screen and the minimal presentation again.
+        static constexpr render::draw::Scene scenes[] = {
+            render::draw::Scene::lockScreen, render::draw::Scene::expanded, render::draw::Scene::compact,
+            render::draw::Scene::minimal,    render::draw::Scene::watch,    render::draw::Scene::carPlay};
         const render::draw::ShownActivity shown = drawing::shownActivity(activity.views(bundle), startedAt);
-        try {
-            return drawing::drawPhonePictures(*api, {&shown, 1}, startedAt,
-                                              {.encode = {.environment = environment}, .scenes = scenes})
-                .warnings;
-        } catch (const std::runtime_error& error) {
-            return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
-                                            + error.what()};
+        std::vector<std::string> warnings;
+        for (const auto& environment : environments) {
+            try {
+                // Without the faces' subsets: only the warnings are kept.
+                for (auto& warning :
+                     drawing::drawPhonePictures(
+                         *api, {&shown, 1}, startedAt,
+                         {.encode = {.environment = environment, .embedFaces = false}, .scenes = scenes})
+                         .warnings)
+                    if (std::ranges::find(warnings, warning) == warnings.end())
+                        warnings.push_back(std::move(warning));
+            } catch (const std::runtime_error& error) {
+                return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
+                                                + error.what()};
+            }
         }
+        return warnings;
     };
 }
 
@@ -185,7 +199,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
             "false}; all but attributesType may be left out), push payloads ({\"aps\": {...}}) or timelines "
             "(one push payload per line); - reads standard input")
         ->required();
-    addDisplayOptions(*command, options->display);
+    addDisplayOptions(*command, options->display, {.everyTextSize = true});
     command->footer(
         "Prints one line per file, in order. With --format json (the default):\n"
         "  {\"file\": F, \"ok\": true, \"attributes\": {...}, \"contentState\": {...},\n"
@@ -203,8 +217,13 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "Warnings, for what decodes but is likely to go wrong on a phone: a half that encodes to more than\n"
         "4096 bytes (the platform's limit for one update), a member name used twice (the first counts),\n"
         "a member the record does not know (with the nearest known key), a clock whose endsAt is not\n"
-        "after its startedAt, and a lock screen or expanded island taller than the platform allows on the\n"
-        "display the options give (the presentation, the device and the height asked).\n"
+        "after its startedAt, and what a phone would not show of the presentations (lock screen, expanded,\n"
+        "compact and minimal island, watch and CarPlay cards) drawn on the display the options give, at\n"
+        "the activity's start: a lock screen or expanded island taller than the platform allows (the\n"
+        "presentation, the device and the height asked), every text cut with an ellipsis, shrunk to its\n"
+        "minimum scale factor and still cut, or clipped (its glyphs past its frame, or past the\n"
+        "presentation's edge), and every symbol or image clipped or outside, each naming the text, the\n"
+        "presentation and the settings. --text-size all draws them at each of the twelve text sizes.\n"
         "A push payload gets one line, a timeline one per payload with its \"line\": N, each with its\n"
         "\"event\", \"timestamp\" (seconds since 1970), \"attributesType\", the halves it carries and, in a\n"
         "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"
@@ -220,7 +239,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
             options->type.empty() ? nullptr : input::activityTypeNamed(options->type);
         foundation::JsonParser parser, reportParser;
         std::size_t failed = 0, warned = 0;
-        const check::PresentationCheck presentations = presentationHeights(options->display.environment());
+        const check::PresentationCheck presentations = presentationWarnings(options->display.environments());
         bool usageError = false;
         for (const std::string& path : options->files) {
             bool fileWarned = false;

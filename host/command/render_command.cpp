@@ -322,7 +322,10 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "made if missing");
     addDisplayOptions(*command, options->display);
     command->footer("A picture taller than the platform allows is laid out again in its most height, with a "
-                    "warning on standard error naming the presentation, the device and the height asked.");
+                    "warning on standard error naming the presentation, the device and the height asked; each "
+                    "text the picture cuts, shrinks to its least and still cuts, or clips, and each symbol or "
+                    "image it clips, gets a warning naming it, the presentation and the settings "
+                    "(docs/presentation-sizes.md).");
     command->callback([options, &exitCode] { exitCode = render(*options); });
 }
 

@@ -1,7 +1,5 @@
 #include "render/layout/drawn_boxes.h"
 
-#include <algorithm>
-
 namespace tessary::render::layout {
 namespace {
 
@@ -50,13 +48,7 @@ std::optional<geometry::Rect> drawnBounds(const Layout& layout) {
     std::optional<geometry::Rect> bounds;
     for (const BoxIndex index : drawnBoxes(layout)) {
         const geometry::Rect& f = layout.frames[index];
-        if (!bounds) {
-            bounds = f;
-            continue;
-        }
-        const double x = std::min(bounds->x, f.x), y = std::min(bounds->y, f.y);
-        bounds = geometry::Rect{x, y, std::max(bounds->maxX(), f.maxX()) - x,
-                                std::max(bounds->maxY(), f.maxY()) - y};
+        bounds = bounds ? bounds->united(f) : f;
     }
     return bounds;
 }

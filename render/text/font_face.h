@@ -1,5 +1,9 @@
 #pragma once
 
+#include "render/geometry/geometry.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +54,9 @@ public:
     [[nodiscard]] bool colour() const { return colour_; } // its glyphs are colour bitmaps (emoji)
     // Whether the face has a glyph of its own for `c`.
     [[nodiscard]] bool covers(char32_t c) const;
+    // The ink of glyph `id`, in ems from its pen position on the baseline (x to the right, y downwards):
+    // none for a glyph that draws nothing, or a face that no file backs.
+    [[nodiscard]] std::optional<geometry::Rect> ink(std::uint32_t id) const;
 
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

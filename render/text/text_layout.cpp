@@ -158,8 +158,8 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
     const std::size_t maxLines = linesThatFit(rules, proposal.height, scale);
     std::vector<EmLine> lines = wrap(shaped, maxWidth, maxLines);
 
-    TextLayout layout{.scale = scale};
     const bool cut = lines.size() > maxLines || !shaped.complete;
+    TextLayout layout{.scale = scale, .cut = cut};
     if (lines.size() > maxLines)
         lines.resize(maxLines);
     for (std::size_t index = 0; index < lines.size(); ++index) {

@@ -141,9 +141,21 @@ TEST_F(RenderScenes, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
         render("examples/recording-long-texts.json --at +5m --format svg --presentation expanded");
     ASSERT_EQ(run.status, 0);
     EXPECT_LE(sizeOf(run.out).second, 160) << "laid out again in 160";
-    EXPECT_EQ(run.err,
-              "tessary-live-activity: warning: expanded on the 393-pt phone needs 175 pt of height; the "
-              "platform allows at most 160, so it is laid out again in 160\n");
+    EXPECT_TRUE(run.err.starts_with(
+        "tessary-live-activity: warning: expanded on the 393-pt phone needs 175 pt of height; the "
+        "platform allows at most 160, so it is laid out again in 160\n"))
+        << run.err;
+    // Laid out again, the bottom region cuts both long texts, and says so.
+    EXPECT_NE(
+        run.err.find("tessary-live-activity: warning: expandedBottom at text size large on the 393-pt phone: "
+                     "the text \"Weekly planning meeting with the design,…\" is cut to \"Weekly planning"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.err.find("expandedBottom at text size large on the 393-pt phone: the text \"Recording in the "
+                     "background while the ph…\" is cut to"),
+        std::string::npos)
+        << run.err;
     EXPECT_EQ(render("examples/recording-recording.json --format svg --presentation expanded").err, "");
 }
 
