@@ -9,6 +9,7 @@
 #include "host/drawing/render_module.h"
 #include "host/input/activity_file.h"
 #include "host/input/decoded_activity.h"
+#include "host/lifecycle/limits.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/hasher.h"
 #include "platform/ui/value_text.h"
@@ -56,20 +57,26 @@ check::PresentationCheck presentationWarnings(std::vector<render::display::Displ
             render::draw::Scene::lockScreen, render::draw::Scene::expanded, render::draw::Scene::compact,
             render::draw::Scene::minimal,    render::draw::Scene::watch,    render::draw::Scene::carPlay};
         const render::draw::ShownActivity shown = drawing::shownActivity(activity.views(bundle), startedAt);
+        // At the start, and when the platform ends an activity at the latest: a timer counting down
+        // shows its longest text at the one, a timer counting up at the other.
+        const foundation::Date moments[] = {startedAt,
+                                            startedAt.addingTimeInterval(lifecycle::maxActiveSeconds)};
         std::vector<std::string> warnings;
         for (const auto& environment : environments) {
-            try {
-                // Without the faces' subsets: only the warnings are kept.
-                for (auto& warning :
-                     drawing::drawPhonePictures(
-                         *api, {&shown, 1}, startedAt,
-                         {.encode = {.environment = environment, .embedFaces = false}, .scenes = scenes})
-                         .warnings)
-                    if (std::ranges::find(warnings, warning) == warnings.end())
-                        warnings.push_back(std::move(warning));
-            } catch (const std::runtime_error& error) {
-                return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
-                                                + error.what()};
+            for (const foundation::Date at : moments) {
+                try {
+                    // Without the faces' subsets: only the warnings are kept.
+                    for (auto& warning :
+                         drawing::drawPhonePictures(
+                             *api, {&shown, 1}, at,
+                             {.encode = {.environment = environment, .embedFaces = false}, .scenes = scenes})
+                             .warnings)
+                        if (std::ranges::find(warnings, warning) == warnings.end())
+                            warnings.push_back(std::move(warning));
+                } catch (const std::runtime_error& error) {
+                    return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
+                                                    + error.what()};
+                }
             }
         }
         return warnings;
@@ -219,11 +226,12 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "a member the record does not know (with the nearest known key), a clock whose endsAt is not\n"
         "after its startedAt, and what a phone would not show of the presentations (lock screen, expanded,\n"
         "compact and minimal island, watch and CarPlay cards) drawn on the display the options give, at\n"
-        "the activity's start: a lock screen or expanded island taller than the platform allows (the\n"
-        "presentation, the device and the height asked), every text cut with an ellipsis, shrunk to its\n"
-        "minimum scale factor and still cut, or clipped (its glyphs past its frame, or past the\n"
-        "presentation's edge), and every symbol or image clipped or outside, each naming the text, the\n"
-        "presentation and the settings. --text-size all draws them at each of the twelve text sizes.\n"
+        "the activity's start and 8 hours later (a timer's longest text is at one or the other): a lock\n"
+        "screen or expanded island taller than the platform allows (the presentation, the device and the\n"
+        "height asked), every text cut with an ellipsis, shrunk to its minimum scale factor and still cut,\n"
+        "or clipped (its glyphs past its frame, or past the presentation's edge), and every symbol or image\n"
+        "clipped or outside, each naming the text, the presentation and the settings. --text-size all draws\n"
+        "them at each of the twelve text sizes.\n"
         "A push payload gets one line, a timeline one per payload with its \"line\": N, each with its\n"
         "\"event\", \"timestamp\" (seconds since 1970), \"attributesType\", the halves it carries and, in a\n"
         "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"

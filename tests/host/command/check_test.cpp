@@ -318,6 +318,11 @@ TEST(CheckCommand, WarnsAboutWhatAPresentationDoesNotShow) {
           "the edge "
           "of the presentation"},
          {"at text size large", "at text size xSmall"}},
+        {"a timer counting up, at its longest: when the platform ends the activity",
+         "--text-size xxLarge " + source + "/examples/recording-recording.json",
+         {"compactTrailing at text size xxLarge on the 393-pt phone: the text \"8:00:00\" is cut to "
+          "\"8:00…\""},
+         {}},
         {"a row pushed off the lock screen",
          (folder / "long-stop-title.json").string(),
          {"lockScreen at text size large on the 393-pt phone: the image \"AppIconImage\" is clipped at the "
