@@ -14,6 +14,7 @@
 #include "host/page/life_gallery.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/value_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -394,8 +395,8 @@ int demo(const DemoOptions& options) {
                 section.pictures = sources[i].draw(
                     {.environment = base, .embedFaces = false, .usage = &usage, .pageIds = &ids}, warnings);
                 for (const auto& warning : warnings)
-                    std::cerr << "tessary-live-activity: " << section.name << ": warning: " << warning
-                              << '\n';
+                    std::cerr << "tessary-live-activity: " << section.name
+                              << ": warning: " << ui::escapedForTerminal(warning) << '\n';
             } catch (const std::exception& error) {
                 section.error = error.what();
                 section.label.clear();

@@ -12,6 +12,7 @@
 #include "host/input/error_json.h"
 #include "platform/foundation/json_document.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/ui/value_text.h"
 #include "platform/ui/view_text.h"
 
 #include <algorithm>
@@ -173,8 +174,9 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
             if (std::ranges::find(warnings, warning) == warnings.end())
                 warnings.push_back(std::move(warning));
     }
+    // A warning quotes the views' texts: whatever a terminal would act on is escaped.
     for (const auto& warning : warnings)
-        std::cerr << "tessary-live-activity: warning: " << warning << '\n';
+        std::cerr << "tessary-live-activity: warning: " << ui::escapedForTerminal(warning) << '\n';
     if (scene) {
         if (options.output.empty())
             std::cout << pictures.front().bytes;
@@ -321,11 +323,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "for the lockScreen, expanded, compact and minimal pictures (and island, for several activities), "
         "made if missing");
     addDisplayOptions(*command, options->display);
-    command->footer("A picture taller than the platform allows is laid out again in its most height, with a "
-                    "warning on standard error naming the presentation, the device and the height asked; each "
-                    "text the picture cuts, shrinks to its least and still cuts, or clips, and each symbol or "
-                    "image it clips, gets a warning naming it, the presentation and the settings "
-                    "(docs/presentation-sizes.md).");
+    command->footer(
+        "A picture taller than the platform allows is laid out again in its most height, with a "
+        "warning on standard error naming the presentation, the device and the height asked; each "
+        "text the picture cuts, shrinks to its least and still cuts, or clips, and each symbol or "
+        "image it clips, gets a warning naming it, the presentation and the settings "
+        "(docs/presentation-sizes.md).");
     command->callback([options, &exitCode] { exitCode = render(*options); });
 }
 

@@ -159,6 +159,20 @@ TEST_F(RenderScenes, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
     EXPECT_EQ(render("examples/recording-recording.json --format svg --presentation expanded").err, "");
 }
 
+// A warning quotes the view's text: what a terminal would act on in it is escaped.
+TEST_F(RenderScenes, WarningsEscapeTheTextsTheyQuote) {
+    const fs::path file = folder_ / "escape.json";
+    std::ofstream(file)
+        << R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteID":"N",)"
+           R"("noteName":"\u001b]0;owned\u0007 a note name far too long for the lock screen"},)"
+           R"("contentState":{"statusText":"Recording","phase":"recording","stopTitle":"Stop",)"
+           R"("startedAt":787654321}})";
+    const Result run = render("'" + file.string() + "' --format svg --presentation lockScreen");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(R"(the text "\u{1b}]0;owned\u{7} a note name)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(RenderScenes, RefusesWhatItCannotShow) {
     const struct {
         std::string arguments;
