@@ -157,10 +157,10 @@ struct Picture {
                                               geometry::Point origin = {}, geometry::Point rootGrows = {});
 
 // The box a text's glyphs are clipped to: its frame across; down, its frame or, where further, as far as
-// the faces of its lines reach above and below their baselines. The platform sets a line as tall as the
-// faces on it need (a line of Arabic in a fallback face is taller than one in the system font); the
-// layout keeps the style's line height, so such glyphs may reach past the frame, never further than
-// their faces do, and the letters keep their dots below.
+// the faces of its lines reach above and below their baselines. The layout gives every line the style's
+// height, though a fallback face may reach deeper (Noto Sans Arabic's dots below reach 2 pt under a
+// caption line): such glyphs may reach past the frame, never further than their faces do, rather than
+// have letters cut apart.
 [[nodiscard]] geometry::Rect glyphBox(const std::vector<DrawText>& lines, const geometry::Rect& frame);
 
 // Where a line's glyphs leave ink, in points from the canvas origin; none for a line that draws nothing.
