@@ -117,15 +117,22 @@ bool FontFace::covers(char32_t c) const {
 }
 
 std::optional<geometry::Rect> FontFace::ink(std::uint32_t id) const {
-    hb_glyph_extents_t extents{};
-    if (!font_ || !hb_font_get_glyph_extents(font_, id, &extents) || extents.width == 0
-        || extents.height == 0)
+    if (!font_)
         return std::nullopt;
-    // HarfBuzz measures from the top left, y upwards: its height is negative.
-    const double em = unitsPerEm_;
-    const double left = std::min(extents.x_bearing, extents.x_bearing + extents.width) / em;
-    const double top = -std::max(extents.y_bearing, extents.y_bearing + extents.height) / em;
-    return geometry::Rect{left, top, std::abs(extents.width) / em, std::abs(extents.height) / em};
+    std::lock_guard lock(inkMutex_);
+    if (const auto known = inks_.find(id); known != inks_.end())
+        return known->second;
+    hb_glyph_extents_t extents{};
+    std::optional<geometry::Rect> ink;
+    if (hb_font_get_glyph_extents(font_, id, &extents) && extents.width != 0 && extents.height != 0) {
+        // HarfBuzz measures from the top left, y upwards: its height is negative.
+        const double em = unitsPerEm_;
+        const double left = std::min(extents.x_bearing, extents.x_bearing + extents.width) / em;
+        const double top = -std::max(extents.y_bearing, extents.y_bearing + extents.height) / em;
+        ink = geometry::Rect{left, top, std::abs(extents.width) / em, std::abs(extents.height) / em};
+    }
+    inks_.emplace(id, ink);
+    return ink;
 }
 
 const FontFace& FontFace::system(FontWeight weight) {
