@@ -205,27 +205,11 @@ BeginColorMatrix nightTint(geometry::Size size) {
     // The luminance of each colour (Rec. 709 weights) shown in red alone, raised by a quarter: white
     // becomes full red (5.25:1 against black, the most red can reach), the lock screen's secondary
     // text 3.7:1, the panel stays nearly black. Ours: the platform publishes no figure.
-    constexpr double gain = 1.25;
-    return {.matrix = {gain * 0.2126,
-                       gain * 0.7152,
-                       gain * 0.0722,
-                       0,
-                       0, //
-                       0,
-                       0,
-                       0,
-                       0,
-                       0, //
-                       0,
-                       0,
-                       0,
-                       0,
-                       0, //
-                       0,
-                       0,
-                       0,
-                       1,
-                       0},
+    constexpr double gain = 1.25, r = gain * 0.2126, g = gain * 0.7152, b = gain * 0.0722;
+    return {.matrix = {r, g, b, 0, 0, //
+                       0, 0, 0, 0, 0, //
+                       0, 0, 0, 0, 0, //
+                       0, 0, 0, 1, 0},
             .bounds = {0, 0, size.width, size.height}};
 }
 
