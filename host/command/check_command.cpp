@@ -10,6 +10,7 @@
 #include "host/drawing/render_module.h"
 #include "host/input/activity_file.h"
 #include "host/input/decoded_activity.h"
+#include "host/lifecycle/limits.h"
 #include "platform/foundation/encoding_error.h"
 #include "platform/foundation/hasher.h"
 #include "platform/ui/value_text.h"
@@ -39,39 +40,57 @@ namespace {
 using foundation::DecodingError;
 using foundation::JsonWriter;
 
-// The heights of the lock screen and the expanded island as the renderer module lays them out on the
-// display asked for; none when the module cannot be opened (said once on standard error). The module is
-// opened at the first activity file, so that checking pushes alone never loads it.
-check::PresentationCheck presentationHeights(const render::display::DisplayEnvironment& environment) {
+// What the platform would not show of each presentation as the renderer module lays it out on the
+// displays asked for (one per text size with --text-size all): heights past the platform's limit, texts
+// cut, shrunk to their least and still cut, or clipped, symbols and images clipped, each once. None when
+// the module cannot be opened (said once on standard error). The module is opened at the first activity
+// file, so that checking pushes alone never loads it.
+check::PresentationCheck presentationWarnings(std::vector<render::display::DisplayEnvironment> environments) {
     struct Module {
         bool opened = false;
         const render::plugin::PluginApi* api = nullptr;
     };
-    return [module = std::make_shared<Module>(), environment](const input::DecodedActivity& activity,
-                                                              foundation::Date startedAt) {
+    return [module = std::make_shared<Module>(), environments = std::move(environments)](
+               const input::DecodedActivity& activity, foundation::Date startedAt) {
         if (!module->opened) {
             module->opened = true;
             try {
                 module->api = &drawing::renderModule();
             } catch (const std::exception& error) {
-                std::cerr << "tessary-live-activity: presentation heights are not checked: " << error.what()
-                          << '\n';
+                std::cerr << "tessary-live-activity: presentations are not checked: " << error.what() << '\n';
             }
         }
         if (!module->api)
             return std::vector<std::string>{};
         static const auto bundle = entry::TessaryLiveActivityBundle().body();
-        static constexpr render::draw::Scene scenes[] = {render::draw::Scene::lockScreen,
-                                                         render::draw::Scene::expanded};
+        // Every presentation once: StandBy shows the lock screen and the minimal presentation again.
+        static constexpr render::draw::Scene scenes[] = {
+            render::draw::Scene::lockScreen, render::draw::Scene::expanded, render::draw::Scene::compact,
+            render::draw::Scene::minimal,    render::draw::Scene::watch,    render::draw::Scene::carPlay};
         const render::draw::ShownActivity shown = drawing::shownActivity(activity.views(bundle), startedAt);
-        try {
-            return drawing::drawPhonePictures(*module->api, {&shown, 1}, startedAt,
-                                              {.encode = {.environment = environment}, .scenes = scenes})
-                .warnings;
-        } catch (const std::runtime_error& error) {
-            return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
-                                            + error.what()};
+        // At the start, and when the platform ends an activity at the latest: a timer counting down
+        // shows its longest text at the one, a timer counting up at the other.
+        const foundation::Date moments[] = {startedAt,
+                                            startedAt.addingTimeInterval(lifecycle::maxActiveSeconds)};
+        std::vector<std::string> warnings;
+        for (const auto& environment : environments) {
+            for (const foundation::Date at : moments) {
+                try {
+                    // Without the faces' subsets: only the warnings are kept.
+                    for (auto& warning :
+                         drawing::drawPhonePictures(
+                             *module->api, {&shown, 1}, at,
+                             {.encode = {.environment = environment, .embedFaces = false}, .scenes = scenes})
+                             .warnings)
+                        if (std::ranges::find(warnings, warning) == warnings.end())
+                            warnings.push_back(std::move(warning));
+                } catch (const std::runtime_error& error) {
+                    return std::vector<std::string>{std::string("the presentations cannot be drawn: ")
+                                                    + error.what()};
+                }
+            }
         }
+        return warnings;
     };
 }
 
@@ -235,7 +254,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "\"ClockActivityAttributes\", \"attributes\": {...}, \"contentState\": {...}, \"isStale\": "
         "false}; all but attributesType may be left out), push payloads ({\"aps\": {...}}) or timelines "
         "(one push payload per line); - reads standard input");
-    addDisplayOptions(*command, options->display);
+    addDisplayOptions(*command, options->display, {.everyTextSize = true});
     command->footer(
         "Prints one line per file, in order. With --format json (the default):\n"
         "  {\"file\": F, \"ok\": true, \"attributes\": {...}, \"contentState\": {...},\n"
@@ -254,8 +273,14 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
         "Warnings, for what decodes but is likely to go wrong on a phone: a half that encodes to more than\n"
         "4096 bytes (the platform's limit for one update), a member name used twice (the first counts),\n"
         "a member the record does not know (with the nearest known key), a clock whose endsAt is not\n"
-        "after its startedAt, and a lock screen or expanded island taller than the platform allows on the\n"
-        "display the options give (the presentation, the device and the height asked).\n"
+        "after its startedAt, and what a phone would not show of the presentations (lock screen, expanded,\n"
+        "compact and minimal island, watch and CarPlay cards) drawn on the display the options give, at\n"
+        "the activity's start and 8 hours later (a timer's longest text is at one or the other): a lock\n"
+        "screen or expanded island taller than the platform allows (the presentation, the device and the\n"
+        "height asked), every text cut with an ellipsis, shrunk to its minimum scale factor and still cut,\n"
+        "or clipped (its glyphs past its frame, or past the presentation's edge), and every symbol or image\n"
+        "clipped or outside, each naming the text, the presentation and the settings. --text-size all draws\n"
+        "them at each of the twelve text sizes.\n"
         "A push payload gets one line, a timeline one per payload with its \"line\": N, each with its\n"
         "\"event\", \"timestamp\" (seconds since 1970), \"attributesType\", the halves it carries and, in a\n"
         "timeline, whether the phone applies it (\"applied\"). Their warnings add a content-state date\n"
@@ -283,7 +308,7 @@ void addCheckCommand(CLI::App& app, int& exitCode, std::ostream& out, std::ostre
             options->type.empty() ? nullptr : input::activityTypeNamed(options->type);
         foundation::JsonParser parser, reportParser;
         std::size_t failed = 0, warned = 0;
-        const check::PresentationCheck presentations = presentationHeights(options->display.environment());
+        const check::PresentationCheck presentations = presentationWarnings(options->display.environments());
         bool usageError = false;
         const bool text = options->format == "text";
         // Lines go out in blocks rather than one write each; each file's are out before anything is said

@@ -305,7 +305,8 @@ std::string base64(std::string_view bytes) {
 // The page's "environments" member: the base environment, the controls, and every other setting's
 // pictures (gallery/environment.js), each compressed.
 std::string environmentsData(const render::plugin::PluginApi& api, const std::vector<SectionSource>& sources,
-                             const render::display::DisplayEnvironment& base, render::svg::FontUsage& usage) {
+                             const render::display::DisplayEnvironment& base, render::svg::FontUsage& usage,
+                             render::svg::PageIds& ids) {
     const auto choices = environmentChoices();
     std::string json;
     foundation::JsonWriter writer(json);
@@ -340,8 +341,9 @@ std::string environmentsData(const render::plugin::PluginApi& api, const std::ve
                     continue;
                 }
                 variant.beginArray();
-                for (const auto& picture :
-                     source.draw({.environment = environment, .embedFaces = false, .usage = &usage}, ignored))
+                for (const auto& picture : source.draw(
+                         {.environment = environment, .embedFaces = false, .usage = &usage, .pageIds = &ids},
+                         ignored))
                     variant.string(picture.svg);
                 variant.endArray();
             }
@@ -406,17 +408,18 @@ int demo(const DemoOptions& options) {
 
     int exitCode = 0;
     render::svg::FontUsage usage;
+    render::svg::PageIds ids; // every picture of the page, in every environment, has ids of its own
     std::vector<page::GallerySection> sections;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         page::GallerySection section = sources[i].section;
         if (sources[i].draw) {
             try {
                 std::vector<std::string> warnings;
-                section.pictures =
-                    sources[i].draw({.environment = base, .embedFaces = false, .usage = &usage}, warnings);
+                section.pictures = sources[i].draw(
+                    {.environment = base, .embedFaces = false, .usage = &usage, .pageIds = &ids}, warnings);
                 for (const auto& warning : warnings)
                     std::cerr << "tessary-live-activity: " << ui::escapedForTerminal(section.name)
-                              << ": warning: " << warning << '\n';
+                              << ": warning: " << ui::escapedForTerminal(warning) << '\n';
             } catch (const std::exception& error) {
                 section.error = error.what();
                 section.label.clear();
@@ -433,7 +436,7 @@ int demo(const DemoOptions& options) {
         sections.push_back(std::move(section));
     }
 
-    std::vector<page::GalleryData> data{{"environments", environmentsData(api, sources, base, usage)}};
+    std::vector<page::GalleryData> data{{"environments", environmentsData(api, sources, base, usage, ids)}};
 
     // Without its faces the page still draws every picture, in the fonts the reader's computer has.
     std::string faces, error;

@@ -31,7 +31,19 @@ render::display::DisplayEnvironment DisplayOptions::environment() const {
     };
 }
 
-void addDisplayOptions(CLI::App& command, DisplayOptions& options) {
+std::vector<render::display::DisplayEnvironment> DisplayOptions::environments() const {
+    if (textSize != "all")
+        return {environment()};
+    std::vector<render::display::DisplayEnvironment> all;
+    for (const auto category : render::display::allContentSizeCategories) {
+        render::display::DisplayEnvironment one = environment();
+        one.textSize = category;
+        all.push_back(one);
+    }
+    return all;
+}
+
+void addDisplayOptions(CLI::App& command, DisplayOptions& options, const DisplayChoices& choices) {
     std::vector<std::string> devices;
     for (const auto& device : render::display::devices)
         devices.emplace_back(device.name);
@@ -47,9 +59,16 @@ void addDisplayOptions(CLI::App& command, DisplayOptions& options) {
         ->capture_default_str();
     command.add_flag("--luminance-reduced", options.luminanceReduced,
                      "Draw the dimmed Always-On screen (in StandBy: its night mode, tinted red)");
-    command.add_option("--text-size", options.textSize, "The person's text size (content-size category)")
-        ->check(CLI::IsMember(
-            names(render::display::allContentSizeCategories, render::display::contentSizeCategoryName)))
+    std::vector<std::string> textSizes =
+        names(render::display::allContentSizeCategories, render::display::contentSizeCategoryName);
+    if (choices.everyTextSize)
+        textSizes.emplace_back("all");
+    command
+        .add_option("--text-size", options.textSize,
+                    choices.everyTextSize
+                        ? "The person's text size (content-size category), or all: each of them in turn"
+                        : "The person's text size (content-size category)")
+        ->check(CLI::IsMember(textSizes))
         ->capture_default_str();
     command
         .add_option("--layout-direction", options.layoutDirection, "The direction of the person's language")

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 namespace tessary::host::command {
 
@@ -17,10 +18,17 @@ struct DisplayOptions {
 
     // The environment the names stand for; the options' checks have already refused any other name.
     [[nodiscard]] render::display::DisplayEnvironment environment() const;
+    // The same, once for each text size when --text-size is "all".
+    [[nodiscard]] std::vector<render::display::DisplayEnvironment> environments() const;
+};
+
+// What a command takes besides the names of single settings.
+struct DisplayChoices {
+    bool everyTextSize = false; // controls whether --text-size also takes "all", every text size in turn
 };
 
 // Adds --device, --appearance, --luminance-reduced, --text-size and --layout-direction to `command`,
 // each checked against the names it takes.
-void addDisplayOptions(CLI::App& command, DisplayOptions& options);
+void addDisplayOptions(CLI::App& command, DisplayOptions& options, const DisplayChoices& choices = {});
 
 } // namespace tessary::host::command

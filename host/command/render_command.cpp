@@ -251,8 +251,9 @@ int draw(const RenderOptions& options, const std::vector<Drawn>& inputs,
             if (std::ranges::find(warnings, warning) == warnings.end())
                 warnings.push_back(std::move(warning));
     }
+    // A warning quotes the views' texts: whatever a terminal would act on is escaped.
     for (const auto& warning : warnings)
-        std::cerr << "tessary-live-activity: warning: " << warning << '\n';
+        std::cerr << "tessary-live-activity: warning: " << ui::escapedForTerminal(warning) << '\n';
     if (scene) {
         if (options.output.empty())
             std::cout << pictures.front().bytes;
@@ -444,7 +445,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     addDisplayOptions(*command, options->display);
     command->footer(
         "A picture taller than the platform allows is laid out again in its most height, with a warning on "
-        "standard error naming the presentation, the device and the height asked.\n"
+        "standard error naming the presentation, the device and the height asked; each text the picture "
+        "cuts, shrinks to its least and still cuts, or clips, and each symbol or image it clips, gets a "
+        "warning naming it, the presentation and the settings (docs/presentation-sizes.md).\n"
         "A timeline is drawn without the lines the phone never shows: a line that does not decode, a payload "
         "over 4096 bytes (the push service refuses it); a start the phone drops (without alert, or stale as "
         "it arrives) leaves nothing drawn. Standard error names each such line (the first 10, then a "

@@ -26,7 +26,21 @@ private:
         for (layout::BoxIndex child : box.children)
             paint(child);
     }
-    void paintBox(layout::BoxIndex index, const layout::TextBox& box, const geometry::Rect& frame);
+    // A text's lines; clipped to their glyph box where their glyphs reach past it, as the platform clips
+    // a text to its box.
+    void paintBox(layout::BoxIndex index, const layout::TextBox&, const geometry::Rect& frame) {
+        std::vector<DrawText> lines = textLines(layout_, index, origin_, rootGrows_);
+        const geometry::Rect box = glyphBox(lines, frame);
+        const bool clipped = std::ranges::any_of(lines, [&](const DrawText& line) {
+            const std::optional<geometry::Rect> ink = inkBounds(line);
+            return ink && !inkWithin(*ink, box);
+        });
+        if (clipped)
+            out_.push_back(BeginClip{{.rect = box}});
+        std::ranges::move(lines, std::back_inserter(out_));
+        if (clipped)
+            out_.push_back(EndGroup{});
+    }
     void paintBox(layout::BoxIndex, const layout::SymbolBox& box, const geometry::Rect& frame) {
         if (box.symbol)
             out_.push_back(DrawImage{frame, DrawImage::SymbolImage{box.symbol, box.color}});
@@ -96,9 +110,12 @@ struct Segment {
     std::uint8_t level;
 };
 
-// The line's pieces in visual order: the runs that fall in [begin, end) and then, at the paragraph's
-// level, the ellipsis, reordered by the bidirectional algorithm's rule L2 (every sequence at a level or
-// above reversed, from the highest level down to the lowest odd one).
+// The line's pieces in visual order: the runs that fall in [begin, end) and then the ellipsis, reordered
+// by the bidirectional algorithm's rule L2 (every sequence at a level or above reversed, from the
+// highest level down to the lowest odd one). The ellipsis takes the level of the last character shown,
+// so that it follows the text it cuts in that text's direction: on the left of an Arabic or Hebrew line,
+// and right after the digits of a number or a timer cut inside a right-to-left line ("3:…", not "…3:").
+// A line that shows nothing puts it at the paragraph's level.
 std::vector<Segment> visualSegments(const text::ShapedText& shaped, const text::TextLine& line,
                                     const text::ShapedText* ellipsis) {
     std::vector<Segment> segments;
@@ -108,9 +125,9 @@ std::vector<Segment> visualSegments(const text::ShapedText& shaped, const text::
             segments.push_back({&shaped, &run, begin, end, run.level});
     }
     if (line.ellipsis && ellipsis) {
-        const std::uint8_t base = shaped.baseLevelAt(line.begin);
+        const std::uint8_t level = segments.empty() ? shaped.baseLevelAt(line.begin) : segments.back().level;
         for (const text::ShapedText::Run& run : ellipsis->runs)
-            segments.push_back({ellipsis, &run, run.begin, run.end, base});
+            segments.push_back({ellipsis, &run, run.begin, run.end, level});
     }
     std::uint8_t highest = 0, lowestOdd = 255;
     for (const Segment& s : segments) {
@@ -144,9 +161,57 @@ std::uint32_t clusterEnd(const text::ShapedText& shaped, std::uint32_t begin) {
                                                              : static_cast<std::uint32_t>(shaped.text.size());
 }
 
-void Painter::paintBox(layout::BoxIndex index, const layout::TextBox& box, const geometry::Rect& frame) {
-    const text::TextLayout& text = layout_.texts[index];
-    const ui::TextAlignment alignment = sideOf(box.alignment, layout_.view.layoutDirection);
+} // namespace
+
+bool inkWithin(const geometry::Rect& ink, const geometry::Rect& box) {
+    return ink.x >= box.x - inkSlack && ink.y >= box.y - inkSlack && ink.maxX() <= box.maxX() + inkSlack
+           && ink.maxY() <= box.maxY() + inkSlack;
+}
+
+geometry::Rect glyphBox(const std::vector<DrawText>& lines, const geometry::Rect& frame) {
+    double top = frame.y, bottom = frame.maxY();
+    for (const DrawText& line : lines) {
+        for (const DrawText::Run& run : line.runs) {
+            const text::FontMetrics& m = run.face->metrics();
+            top = std::min(top, line.origin.y - m.ascender * line.fontSize);
+            bottom = std::max(bottom, line.origin.y + m.descender * line.fontSize);
+        }
+    }
+    return {frame.x, top, frame.width, bottom - top};
+}
+
+std::optional<geometry::Rect> inkBounds(const DrawText& line) {
+    std::optional<geometry::Rect> bounds;
+    for (const DrawText::Run& run : line.runs) {
+        for (const DrawText::Glyph& glyph : run.glyphs) {
+            const geometry::Point pen{line.origin.x + glyph.x, line.origin.y + glyph.y};
+            std::optional<geometry::Rect> ink;
+            if (!run.face->harfBuzzFont()) {
+                // A face that no file backs (fixtures) inks its advance between ascender and descender.
+                const text::FontMetrics& m = run.face->metrics();
+                ink = geometry::Rect{pen.x, pen.y - m.ascender * line.fontSize, glyph.advance,
+                                     (m.ascender + m.descender) * line.fontSize};
+            } else if (const auto em = run.face->ink(glyph.id)) {
+                ink = geometry::Rect{pen.x + em->x * line.fontSize, pen.y + em->y * line.fontSize,
+                                     em->width * line.fontSize, em->height * line.fontSize};
+            }
+            if (ink && ink->width > 0 && ink->height > 0)
+                bounds = bounds ? bounds->united(*ink) : *ink;
+        }
+    }
+    return bounds;
+}
+
+std::vector<DrawText> textLines(const layout::Layout& layout, layout::BoxIndex index, geometry::Point origin,
+                                geometry::Point rootGrows) {
+    std::vector<DrawText> lines;
+    const auto* textBox = std::get_if<layout::TextBox>(&layout.view.boxes.at(index).kind);
+    if (!textBox)
+        return lines;
+    const layout::TextBox& box = *textBox;
+    const geometry::Rect frame = layout.frames[index].offsetBy(origin);
+    const text::TextLayout& text = layout.texts[index];
+    const ui::TextAlignment alignment = sideOf(box.alignment, layout.view.layoutDirection);
     const text::TextStyle& style = box.rules.style;
     const double fontSize = style.pointSize * text.scale;
     const double lineHeight = style.lineHeight * text.scale;
@@ -154,7 +219,7 @@ void Painter::paintBox(layout::BoxIndex index, const layout::TextBox& box, const
     const double ink = (metrics.ascender + metrics.descender) * fontSize;
     std::optional<layout::TextSetting> setting;
     if (box.timer)
-        setting = textSetting(layout_, index, origin_, rootGrows_, alignment);
+        setting = textSetting(layout, index, origin, rootGrows, alignment);
     double top = frame.y + (frame.height - text.size.height) / 2;
     for (std::size_t i = 0; i < text.lines.size(); ++i, top += lineHeight) {
         const text::TextLine& line = text.lines[i];
@@ -213,7 +278,8 @@ void Painter::paintBox(layout::BoxIndex index, const layout::TextBox& box, const
                 out.glyphs.push_back({.id = g.id,
                                       .x = pen + g.xOffset * scale,
                                       .y = -g.yOffset * scale,
-                                      .cluster = g.cluster - segment.begin});
+                                      .cluster = g.cluster - segment.begin,
+                                      .advance = g.advance * scale});
                 pen += g.advance * scale;
             }
             closeCell();
@@ -235,11 +301,10 @@ void Painter::paintBox(layout::BoxIndex index, const layout::TextBox& box, const
                 run.runs.push_back(std::move(out));
             }
         }
-        out_.push_back(std::move(run));
+        lines.push_back(std::move(run));
     }
+    return lines;
 }
-
-} // namespace
 
 DrawList drawList(const layout::Layout& layout, geometry::Point origin, geometry::Point rootGrows) {
     DrawList out;

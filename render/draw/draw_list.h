@@ -50,6 +50,7 @@ struct DrawText {
         double x;              // from the line's origin, pen position and offset together
         double y;              // from the baseline, downwards
         std::uint32_t cluster; // the byte offset in the run's `text` of the characters it draws
+        double advance;        // how far the pen moves after it
         friend bool operator==(const Glyph&, const Glyph&) = default;
     };
     // Glyphs of one face and one direction.
@@ -145,8 +146,31 @@ struct Picture {
 
 // The commands that draw a layout, with its origin moved to `origin`. `rootGrows` says which point of the
 // root stays put where it is placed if its size changes (fractions of its width and height, as in
-// Placement), for the settings of timer texts.
+// Placement), for the settings of timer texts. A text whose glyphs reach past its glyph box (below) is
+// drawn clipped to it, as the platform clips a text to its box.
 [[nodiscard]] DrawList drawList(const layout::Layout& layout, geometry::Point origin = {},
                                 geometry::Point rootGrows = {});
+
+// The lines of the text box `index` as drawList draws them, with the same `origin` and `rootGrows`;
+// none for a box that is not a text.
+[[nodiscard]] std::vector<DrawText> textLines(const layout::Layout& layout, layout::BoxIndex index,
+                                              geometry::Point origin = {}, geometry::Point rootGrows = {});
+
+// The box a text's glyphs are clipped to: its frame across; down, its frame or, where further, as far as
+// the faces of its lines reach above and below their baselines. The layout gives every line the style's
+// height, though a fallback face may reach deeper (Noto Sans Arabic's dots below reach 2 pt under a
+// caption line): such glyphs may reach past the frame, never further than their faces do, rather than
+// have letters cut apart.
+[[nodiscard]] geometry::Rect glyphBox(const std::vector<DrawText>& lines, const geometry::Rect& frame);
+
+// Where a line's glyphs leave ink, in points from the canvas origin; none for a line that draws nothing.
+// A face that no file backs inks each glyph's advance between its ascender and descender.
+[[nodiscard]] std::optional<geometry::Rect> inkBounds(const DrawText& line);
+
+// How far ink may reach past a box before it counts as leaving it, in points: the rounding of the
+// shaper's units, far below a pixel.
+inline constexpr double inkSlack = 0.01;
+// Whether `ink` stays inside `box`, within inkSlack.
+[[nodiscard]] bool inkWithin(const geometry::Rect& ink, const geometry::Rect& box);
 
 } // namespace tessary::render::draw

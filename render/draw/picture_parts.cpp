@@ -1,16 +1,23 @@
 #include "render/draw/picture_parts.h"
 
+#include "render/draw/fit_warnings.h"
 #include "render/layout/box.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace tessary::render::draw::parts {
 namespace {
 
 // How far the Always-On screen dims colours. The platform publishes no figure: ours.
 constexpr double alwaysOnBrightness = 0.5;
+
+geometry::ShapeGeometry lockScreenPanel(const display::Device& d, const geometry::Rect& bounds) {
+    return {ui::ShapeNode::Kind::roundedRectangle, bounds, d.lockScreen.cornerRadius,
+            ui::RoundedCornerStyle::continuous};
+}
 
 // Up to two decimals, without trailing zeros: 160, 36.67.
 std::string points(double value) {
@@ -44,6 +51,14 @@ LockScreenContent lockScreenContent(const ui::View& view, foundation::Date at,
         out.layout = layout::layout(std::move(resolved), {d.lockScreen.width, d.maxHeight});
     }
     out.height = std::clamp(out.layout.size().height, d.minHeight, d.maxHeight);
+    const geometry::Rect bounds{0, 0, d.lockScreen.width, out.height};
+    std::ranges::move(fitWarnings(out.layout,
+                                  {.presentation = "lockScreen",
+                                   .origin = alignedOrigin(out.layout.size(), bounds, ui::Alignment::center,
+                                                           display.layoutDirection),
+                                   .visible = lockScreenPanel(d, bounds)},
+                                  display),
+                      std::back_inserter(out.warnings));
     return out;
 }
 
@@ -51,10 +66,7 @@ void appendLockScreen(DrawList& out, const LockScreenContent& content, double to
                       const display::DisplayEnvironment& display) {
     const display::Device& d = device(display.device);
     const geometry::Rect bounds{0, top, d.lockScreen.width, content.height};
-    beginPanel(out,
-               {ui::ShapeNode::Kind::roundedRectangle, bounds, d.lockScreen.cornerRadius,
-                ui::RoundedCornerStyle::continuous},
-               content.background);
+    beginPanel(out, lockScreenPanel(d, bounds), content.background);
     appendAligned(out, content.layout, bounds, ui::Alignment::center, display.layoutDirection);
     out.push_back(EndGroup{});
 }
@@ -73,13 +85,22 @@ void append(DrawList& to, DrawList&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void appendAligned(DrawList& out, const layout::Layout& layout, const geometry::Rect& slot,
-                   ui::Alignment alignment, display::LayoutDirection direction) {
-    const geometry::Size size = layout.size();
+namespace {
+
+// The side `alignment` names, seen in `direction`.
+ui::HorizontalAlignment placedSide(ui::Alignment alignment, display::LayoutDirection direction) {
     auto horizontal = alignment.horizontal;
     if (direction == display::LayoutDirection::rightToLeft && horizontal != ui::HorizontalAlignment::center)
         horizontal = horizontal == ui::HorizontalAlignment::leading ? ui::HorizontalAlignment::trailing
                                                                     : ui::HorizontalAlignment::leading;
+    return horizontal;
+}
+
+} // namespace
+
+geometry::Point alignedOrigin(geometry::Size size, const geometry::Rect& slot, ui::Alignment alignment,
+                              display::LayoutDirection direction) {
+    const auto horizontal = placedSide(alignment, direction);
     const double x = horizontal == ui::HorizontalAlignment::leading ? slot.x
                      : horizontal == ui::HorizontalAlignment::trailing
                          ? slot.maxX() - size.width
@@ -88,6 +109,14 @@ void appendAligned(DrawList& out, const layout::Layout& layout, const geometry::
                      : alignment.vertical == ui::VerticalAlignment::bottom
                          ? slot.maxY() - size.height
                          : slot.y + (slot.height - size.height) / 2;
+    return {x, y};
+}
+
+void appendAligned(DrawList& out, const layout::Layout& layout, const geometry::Rect& slot,
+                   ui::Alignment alignment, display::LayoutDirection direction) {
+    const geometry::Size size = layout.size();
+    const auto horizontal = placedSide(alignment, direction);
+    const auto [x, y] = alignedOrigin(size, slot, alignment, direction);
     // Which point of the content stays put if its size changes (for timer texts set again by a page):
     // the one its alignment names in a slot of set length, the slot's origin in a slot that is the
     // content's own length and so grows with it.
@@ -107,6 +136,20 @@ void appendAligned(DrawList& out, const layout::Layout& layout, const geometry::
     append(out, drawList(layout, {x, y}, rootGrows));
 }
 
+void appendShown(DrawList& out, std::vector<std::string>& warnings, const layout::Layout& layout,
+                 const geometry::Rect& slot, ui::Alignment alignment,
+                 const display::DisplayEnvironment& display, std::string_view presentation,
+                 const geometry::ShapeGeometry& visible) {
+    appendAligned(out, layout, slot, alignment, display.layoutDirection);
+    std::ranges::move(
+        fitWarnings(layout,
+                    {.presentation = presentation,
+                     .origin = alignedOrigin(layout.size(), slot, alignment, display.layoutDirection),
+                     .visible = visible},
+                    display),
+        std::back_inserter(warnings));
+}
+
 void beginPanel(DrawList& out, const geometry::ShapeGeometry& shape, const display::Rgba& color) {
     out.push_back(DrawShape{shape, color, std::nullopt});
     out.push_back(BeginClip{shape});
@@ -116,17 +159,18 @@ double minimalWidth(const layout::Layout& content, const display::Device& device
     return std::clamp(content.size().width, device.island.minimalWidth, device.island.minimalMaxWidth);
 }
 
-void appendMinimal(DrawList& out, const layout::Layout& content, geometry::Point origin,
-                   const display::Device& device, display::LayoutDirection direction) {
-    const double width = minimalWidth(content, device);
-    const double height = device.island.height;
+void appendMinimal(DrawList& out, std::vector<std::string>& warnings, const layout::Layout& content,
+                   geometry::Point origin, const display::DisplayEnvironment& display) {
+    const display::Device& d = device(display.device);
+    const double width = minimalWidth(content, d);
+    const double height = d.island.height;
     const geometry::Rect frame{origin.x, origin.y, width, height};
     const bool round = width <= height;
-    beginPanel(out,
-               {round ? ui::ShapeNode::Kind::circle : ui::ShapeNode::Kind::capsule, frame, 0,
-                round ? ui::RoundedCornerStyle::circular : ui::RoundedCornerStyle::continuous},
-               black);
-    appendAligned(out, content, frame, ui::Alignment::center, direction);
+    const geometry::ShapeGeometry shape{
+        round ? ui::ShapeNode::Kind::circle : ui::ShapeNode::Kind::capsule, frame, 0,
+        round ? ui::RoundedCornerStyle::circular : ui::RoundedCornerStyle::continuous};
+    beginPanel(out, shape, black);
+    appendShown(out, warnings, content, frame, ui::Alignment::center, display, "minimal", shape);
     out.push_back(EndGroup{});
 }
 
@@ -158,11 +202,14 @@ BeginColorMatrix dimming(geometry::Size size) {
 }
 
 BeginColorMatrix nightTint(geometry::Size size) {
-    // The luminance of each colour (Rec. 709 weights) shown in red alone.
-    return {.matrix = {0.2126, 0.7152, 0.0722, 0, 0, //
-                       0,      0,      0,      0, 0, //
-                       0,      0,      0,      0, 0, //
-                       0,      0,      0,      1, 0},
+    // The luminance of each colour (Rec. 709 weights) shown in red alone, raised by a quarter: white
+    // becomes full red (5.25:1 against black, the most red can reach), the lock screen's secondary
+    // text 3.7:1, the panel stays nearly black. Ours: the platform publishes no figure.
+    constexpr double gain = 1.25, r = gain * 0.2126, g = gain * 0.7152, b = gain * 0.0722;
+    return {.matrix = {r, g, b, 0, 0, //
+                       0, 0, 0, 0, 0, //
+                       0, 0, 0, 0, 0, //
+                       0, 0, 0, 1, 0},
             .bounds = {0, 0, size.width, size.height}};
 }
 

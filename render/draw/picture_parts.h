@@ -22,7 +22,7 @@ struct LockScreenContent {
     layout::Layout layout;
     display::Rgba background; // the view's background tint, or the appearance's default background
     double height;            // the panel's height: the content's, between the device's least and most
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings; // its height's, and what of it the panel does not show
 };
 [[nodiscard]] LockScreenContent lockScreenContent(const ui::View& view, foundation::Date at,
                                                   const display::DisplayEnvironment& display);
@@ -40,19 +40,29 @@ void appendLockScreen(DrawList& out, const LockScreenContent& content, double to
 [[nodiscard]] double placedX(double x, double slotWidth, double width, display::LayoutDirection direction);
 
 void append(DrawList& to, DrawList&& from);
+// Where a layout of `size` drawn into `slot` (already placed), aligned there as `alignment` says, has its
+// origin; leading follows `direction`.
+[[nodiscard]] geometry::Point alignedOrigin(geometry::Size size, const geometry::Rect& slot,
+                                            ui::Alignment alignment, display::LayoutDirection direction);
 // Draws `layout` into `slot` (already placed), aligned there as `alignment` says; leading follows
 // `direction`.
 void appendAligned(DrawList& out, const layout::Layout& layout, const geometry::Rect& slot,
                    ui::Alignment alignment, display::LayoutDirection direction);
+// Draws `layout` as appendAligned does, in the shape `visible` of the picture, adding to `warnings` what
+// of the view does not show there (render/draw/fit_warnings.h), named `presentation`.
+void appendShown(DrawList& out, std::vector<std::string>& warnings, const layout::Layout& layout,
+                 const geometry::Rect& slot, ui::Alignment alignment,
+                 const display::DisplayEnvironment& display, std::string_view presentation,
+                 const geometry::ShapeGeometry& visible);
 // A backdrop shape with everything drawn after it clipped to it; close with EndGroup.
 void beginPanel(DrawList& out, const geometry::ShapeGeometry& shape, const display::Rgba& color);
 
 // The minimal presentation's width for its content: the island's height, widened for a wider view up
 // to the device's most.
 [[nodiscard]] double minimalWidth(const layout::Layout& content, const display::Device& device);
-// A minimal presentation in its black shape at `origin`.
-void appendMinimal(DrawList& out, const layout::Layout& content, geometry::Point origin,
-                   const display::Device& device, display::LayoutDirection direction);
+// A minimal presentation in its black shape at `origin`, adding to `warnings` what of it does not show.
+void appendMinimal(DrawList& out, std::vector<std::string>& warnings, const layout::Layout& content,
+                   geometry::Point origin, const display::DisplayEnvironment& display);
 
 // "lockScreen on the 393-pt phone needs 212 pt of height; …": the warning for a presentation taller
 // than the platform allows.

@@ -71,25 +71,24 @@ Picture expandedIslandPicture(const ExpandedRegions& regions, foundation::Date a
     };
 
     Picture picture{.size = {width, height}, .commands = {}, .warnings = std::move(warnings)};
-    beginPanel(picture.commands,
-               {ui::ShapeNode::Kind::roundedRectangle,
-                {0, 0, width, height},
-                island.expandedCornerRadius,
-                ui::RoundedCornerStyle::continuous},
-               black);
+    const geometry::ShapeGeometry panel{ui::ShapeNode::Kind::roundedRectangle,
+                                        {0, 0, width, height},
+                                        island.expandedCornerRadius,
+                                        ui::RoundedCornerStyle::continuous};
+    beginPanel(picture.commands, panel, black);
     if (leading && shows(Presentation::expandedLeading))
-        appendAligned(picture.commands, *leading,
-                      {x(island.expandedSideInset, sideWidth), island.expandedTopInset, sideWidth, rowHeight},
-                      ui::Alignment::leading, display.layoutDirection);
+        appendShown(picture.commands, picture.warnings, *leading,
+                    {x(island.expandedSideInset, sideWidth), island.expandedTopInset, sideWidth, rowHeight},
+                    ui::Alignment::leading, display, "expandedLeading", panel);
     if (trailing && shows(Presentation::expandedTrailing))
-        appendAligned(picture.commands, *trailing,
-                      {x(width - island.expandedSideInset - sideWidth, sideWidth), island.expandedTopInset,
-                       sideWidth, rowHeight},
-                      ui::Alignment::trailing, display.layoutDirection);
+        appendShown(picture.commands, picture.warnings, *trailing,
+                    {x(width - island.expandedSideInset - sideWidth, sideWidth), island.expandedTopInset,
+                     sideWidth, rowHeight},
+                    ui::Alignment::trailing, display, "expandedTrailing", panel);
     if (bottom && shows(Presentation::expandedBottom))
-        appendAligned(picture.commands, *bottom,
-                      {island.expandedSideInset, bottomTop, bottomWidth, bottom->size().height},
-                      ui::Alignment::topLeading, display.layoutDirection);
+        appendShown(picture.commands, picture.warnings, *bottom,
+                    {island.expandedSideInset, bottomTop, bottomWidth, bottom->size().height},
+                    ui::Alignment::topLeading, display, "expandedBottom", panel);
     picture.commands.push_back(EndGroup{});
     return finished(std::move(picture), display);
 }
@@ -122,17 +121,16 @@ Picture compactIslandPicture(const std::optional<ui::View>& leading, const std::
     };
 
     Picture picture{.size = {width, island.height}, .commands = {}, .warnings = {}};
-    beginPanel(
-        picture.commands,
-        {ui::ShapeNode::Kind::capsule, {0, 0, width, island.height}, 0, ui::RoundedCornerStyle::continuous},
-        black);
+    const geometry::ShapeGeometry panel{
+        ui::ShapeNode::Kind::capsule, {0, 0, width, island.height}, 0, ui::RoundedCornerStyle::continuous};
+    beginPanel(picture.commands, panel, black);
     if (first && shows(Presentation::compactLeading))
-        appendAligned(picture.commands, *first, slot(island.compactOuterInset, *first), ui::Alignment::center,
-                      display.layoutDirection);
+        appendShown(picture.commands, picture.warnings, *first, slot(island.compactOuterInset, *first),
+                    ui::Alignment::center, display, "compactLeading", panel);
     if (second && shows(Presentation::compactTrailing))
-        appendAligned(picture.commands, *second,
-                      slot(leadingSide + island.cameraAreaWidth + island.compactInnerInset, *second),
-                      ui::Alignment::center, display.layoutDirection);
+        appendShown(picture.commands, picture.warnings, *second,
+                    slot(leadingSide + island.cameraAreaWidth + island.compactInnerInset, *second),
+                    ui::Alignment::center, display, "compactTrailing", panel);
     picture.commands.push_back(EndGroup{});
     return finished(std::move(picture), display);
 }
@@ -143,7 +141,7 @@ Picture minimalIslandPicture(const ui::View& view, foundation::Date at,
     const layout::Layout content =
         islandLayout(view, {d.island.minimalMaxWidth, d.island.height}, at, display);
     Picture picture{.size = {minimalWidth(content, d), d.island.height}, .commands = {}, .warnings = {}};
-    appendMinimal(picture.commands, content, {0, 0}, d, display.layoutDirection);
+    appendMinimal(picture.commands, picture.warnings, content, {0, 0}, display);
     return finished(std::move(picture), display);
 }
 

@@ -1,6 +1,7 @@
 #include "render/draw/scene.h"
 
 #include "render/draw/picture_parts.h"
+#include "render/layout/drawn_boxes.h"
 
 #include <algorithm>
 
@@ -42,26 +43,36 @@ Picture minimalPair(const ShownActivity& attached, const ShownActivity& detached
     const display::LayoutDirection direction = display.layoutDirection;
 
     Picture picture{.size = {width, island.height}, .commands = {}, .warnings = {}};
-    beginPanel(picture.commands,
-               {ui::ShapeNode::Kind::capsule,
-                {placedX(0, islandWidth, width, direction), 0, islandWidth, island.height},
-                0,
-                ui::RoundedCornerStyle::continuous},
-               black);
-    appendAligned(picture.commands, first,
-                  {placedX(0, firstWidth, width, direction), 0, firstWidth, island.height},
-                  ui::Alignment::center, direction);
+    const geometry::ShapeGeometry panel{
+        ui::ShapeNode::Kind::capsule,
+        {placedX(0, islandWidth, width, direction), 0, islandWidth, island.height},
+        0,
+        ui::RoundedCornerStyle::continuous};
+    beginPanel(picture.commands, panel, black);
+    appendShown(picture.commands, picture.warnings, first,
+                {placedX(0, firstWidth, width, direction), 0, firstWidth, island.height},
+                ui::Alignment::center, display, "minimal", panel);
     picture.commands.push_back(EndGroup{});
-    appendMinimal(picture.commands, second,
-                  {placedX(islandWidth + island.detachedSpacing, secondWidth, width, direction), 0}, d,
-                  direction);
+    appendMinimal(picture.commands, picture.warnings, second,
+                  {placedX(islandWidth + island.detachedSpacing, secondWidth, width, direction), 0}, display);
     return finished(std::move(picture), display);
 }
 
+// A slot that places what `piece` draws, rather than its frame, at the slot's sides: widened by the room
+// the piece leaves empty on either side of what it draws.
+geometry::Rect drawnSlot(const geometry::Rect& slot, const layout::Layout& piece) {
+    const std::optional<geometry::Rect> drawn = layout::drawnBounds(piece);
+    if (!drawn)
+        return slot;
+    const double left = std::max(0.0, drawn->x), right = std::max(0.0, piece.size().width - drawn->maxX());
+    return {slot.x - left, slot.y, slot.width + left + right, slot.height};
+}
+
 // The compact pieces side by side on a card of another device, each offered half the card inside its
-// padding and placed at its own side.
-Picture card(const ShownActivity& activity, const display::Device::Card& card, foundation::Date at,
-             const display::DisplayEnvironment& display) {
+// padding and placed at its own side: what each draws (a badge, a time centred in a wider frame) stands
+// the card's padding from its edge, on the trailing side as on the leading one.
+Picture card(const ShownActivity& activity, const display::Device::Card& card, std::string_view where,
+             foundation::Date at, const display::DisplayEnvironment& display) {
     const geometry::Size inner{card.size.width - 2 * card.padding, card.size.height - 2 * card.padding};
     const geometry::ProposedSize offer{(inner.width - card.padding) / 2, inner.height};
     const layout::Layout leading = islandLayout(activity.compactLeading, offer, at, display);
@@ -69,21 +80,23 @@ Picture card(const ShownActivity& activity, const display::Device::Card& card, f
     const geometry::Rect content{card.padding, card.padding, inner.width, inner.height};
 
     Picture picture{.size = card.size, .commands = {}, .warnings = {}};
-    beginPanel(picture.commands,
-               {ui::ShapeNode::Kind::roundedRectangle,
-                {0, 0, card.size.width, card.size.height},
-                card.cornerRadius,
-                ui::RoundedCornerStyle::continuous},
-               black);
-    appendAligned(picture.commands, leading, content, ui::Alignment::leading, display.layoutDirection);
-    appendAligned(picture.commands, trailing, content, ui::Alignment::trailing, display.layoutDirection);
+    const geometry::ShapeGeometry panel{ui::ShapeNode::Kind::roundedRectangle,
+                                        {0, 0, card.size.width, card.size.height},
+                                        card.cornerRadius,
+                                        ui::RoundedCornerStyle::continuous};
+    beginPanel(picture.commands, panel, black);
+    appendShown(picture.commands, picture.warnings, leading, drawnSlot(content, leading),
+                ui::Alignment::leading, display, "compactLeading " + std::string(where), panel);
+    appendShown(picture.commands, picture.warnings, trailing, drawnSlot(content, trailing),
+                ui::Alignment::trailing, display, "compactTrailing " + std::string(where), panel);
     picture.commands.push_back(EndGroup{});
     return finished(std::move(picture), display);
 }
 
 // A landscape screen with the lock-screen presentation's background across it, the minimal
 // presentation at the top, and the lock-screen content scaled up under it. With reduced luminance, the
-// night mode: everything in shades of red.
+// night mode: everything in shades of red, which is StandBy's own dim look, so the Always-On dimming is
+// not laid over it as well (that left the time at 1.9:1 against black).
 Picture standBy(const ShownActivity& activity, foundation::Date at,
                 const display::DisplayEnvironment& display) {
     const display::Device& d = device(display.device);
@@ -102,8 +115,8 @@ Picture standBy(const ShownActivity& activity, foundation::Date at,
                                          content.background,
                                          std::nullopt});
     const double minimalWidth = parts::minimalWidth(minimal, d);
-    appendMinimal(picture.commands, minimal, {(screen.width - minimalWidth) / 2, d.standBy.topInset}, d,
-                  display.layoutDirection);
+    appendMinimal(picture.commands, picture.warnings, minimal,
+                  {(screen.width - minimalWidth) / 2, d.standBy.topInset}, display);
 
     const double scale = d.standBy.scale;
     const geometry::Size scaled{d.lockScreen.width * scale, content.height * scale};
@@ -116,7 +129,7 @@ Picture standBy(const ShownActivity& activity, foundation::Date at,
     picture.commands.push_back(EndGroup{});
     if (display.luminanceReduced)
         picture.commands.push_back(EndGroup{});
-    return finished(std::move(picture), display);
+    return picture;
 }
 
 } // namespace
@@ -170,9 +183,9 @@ Picture scenePicture(std::span<const ShownActivity> activities, Scene scene, fou
             return compactIslandPicture(first.compactLeading, first.compactTrailing, at, display);
         return minimalPair(first, *ordered[1], at, display);
     case Scene::watch:
-        return card(first, d.watch, at, display);
+        return card(first, d.watch, "on the watch", at, display);
     case Scene::carPlay:
-        return card(first, d.carPlay, at, display);
+        return card(first, d.carPlay, "in CarPlay", at, display);
     case Scene::standBy:
         return standBy(first, at, display);
     }

@@ -31,6 +31,13 @@ struct Rect {
     [[nodiscard]] constexpr Rect insetBy(double dx, double dy) const {
         return {x + dx, y + dy, width - 2 * dx, height - 2 * dy};
     }
+    // The smallest rectangle that holds both.
+    [[nodiscard]] constexpr Rect united(const Rect& other) const {
+        const double left = x < other.x ? x : other.x, top = y < other.y ? y : other.y;
+        const double right = maxX() > other.maxX() ? maxX() : other.maxX();
+        const double bottom = maxY() > other.maxY() ? maxY() : other.maxY();
+        return {left, top, right - left, bottom - top};
+    }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 

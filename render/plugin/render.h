@@ -7,6 +7,7 @@
 #include "render/draw/presentation.h"
 #include "render/draw/scene.h"
 #include "render/svg/font_usage.h"
+#include "render/svg/page_ids.h"
 
 #include <optional>
 #include <span>
@@ -28,6 +29,7 @@ struct EncodeOptions {
     display::DisplayEnvironment environment{}; // controls the phone and the settings the picture is drawn for
     bool embedFaces = true;          // controls whether an SVG carries its faces (render/svg/svg_writer.h)
     svg::FontUsage* usage = nullptr; // controls where an SVG without its faces adds the characters it shows
+    svg::PageIds* pageIds = nullptr; // controls ids unique among the SVGs of one page (render/svg/page_ids.h)
 };
 
 // The picture as an SVG document (with or without its faces, as the options say) or as a PNG drawn from

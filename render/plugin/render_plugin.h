@@ -36,7 +36,7 @@
 namespace tessary::render::plugin {
 
 // Raised whenever a member of PluginApi or of the types it passes changes.
-inline constexpr int pluginApiVersion = 5;
+inline constexpr int pluginApiVersion = 6;
 
 struct PluginApi {
     int version; // pluginApiVersion of the module

@@ -10,7 +10,8 @@ namespace tessary::render::plugin {
 std::string encodePicture(const draw::Picture& picture, const EncodeOptions& options) {
     switch (options.format) {
     case ImageFormat::svg:
-        return svg::writeSvg(picture, {.embedFaces = options.embedFaces, .usage = options.usage});
+        return svg::writeSvg(
+            picture, {.embedFaces = options.embedFaces, .usage = options.usage, .pageIds = options.pageIds});
     case ImageFormat::png:
         throw RenderError(std::string("PNG pictures are drawn by ") + pngPluginFileName + ", not "
                           + pluginFileName);

@@ -21,6 +21,9 @@ namespace {
 
 // Stands for the document's id prefix until the document is complete; escaped text never holds it.
 constexpr char idMark = '\x01';
+// Stands, in an asset's prepared content, for the number of the asset in its document: a document may
+// hold one asset several times, each copy with ids of its own.
+constexpr char assetMark = '\x02';
 
 // Up to three decimals, no trailing zeros, never "-0".
 void appendNumber(std::string& out, double value) {
@@ -144,7 +147,7 @@ void appendId(std::string& out, std::string_view kind, int serial) {
     out += std::to_string(serial);
 }
 
-// The asset's own ids, and the references to them, take the document's prefix.
+// The asset's own ids, and the references to them, take the document's prefix and the asset's number.
 std::string prefixedAssetContent(std::string_view content) {
     std::string out;
     out.reserve(content.size() + 64);
@@ -155,7 +158,9 @@ std::string prefixedAssetContent(std::string_view content) {
             if (content.substr(i, marker.size()) == marker) {
                 out += marker;
                 out += idMark;
-                out += "-a-";
+                out += "-a";
+                out += assetMark;
+                out += '-';
                 i += marker.size();
                 matched = true;
                 break;
@@ -214,6 +219,29 @@ Decoded decodeCharacters(std::string_view text) {
         i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+// Whitespace as the bidirectional algorithm counts it (class WS), which its rule L1 moves to the line's
+// level at the end of a line.
+bool bidiWhitespace(char32_t c) {
+    return c == 0x0C || c == 0x20 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x205F
+           || c == 0x3000;
+}
+
+// The byte range of `text` without the whitespace at either end.
+std::pair<std::size_t, std::size_t> withoutEdgeWhitespace(std::string_view text) {
+    std::size_t begin = text.size(), end = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const Decoded decoded = decodeCharacters(text.substr(i, length));
+        if (decoded.empty() || !bidiWhitespace(decoded.front())) {
+            begin = std::min(begin, i);
+            end = i + length;
+        }
+        i += length;
+    }
+    return {std::min(begin, end), end};
 }
 
 // A family name from a font file, safe inside an attribute and a CSS list.
@@ -295,18 +323,8 @@ public:
         } else if (plain) {
             out_ += escapeXml(text.text);
         } else {
-            // Each run at its own place, in its own direction, so that no renderer reorders the line
-            // again; anchored at its middle, which means the same in either direction.
-            for (const draw::DrawText::Run& run : text.runs) {
-                out_ += "<tspan x=\"";
-                appendNumber(out_, text.origin.x + run.x + run.width / 2);
-                out_ += "\" text-anchor=\"middle\" font-family=\"";
-                appendFamily(*run.face);
-                out_ += run.rightToLeft ? "\" direction=\"rtl\"" : "\" direction=\"ltr\"";
-                out_ += " unicode-bidi=\"bidi-override\">";
-                out_ += escapeXml(run.text);
-                out_ += "</tspan>";
-            }
+            for (const draw::DrawText::Run& run : text.runs)
+                appendRun(text.origin.x, run);
         }
         out_ += "</text>\n";
     }
@@ -348,7 +366,13 @@ public:
         out_ += "\" viewBox=\"";
         out_ += asset->viewBox;
         out_ += "\" preserveAspectRatio=\"none\">";
-        out_ += asset->content;
+        const std::string number = std::to_string(++serial_);
+        for (const char c : asset->content) {
+            if (c == assetMark)
+                out_ += number;
+            else
+                out_ += c;
+        }
         out_ += "</svg>\n";
     }
 
@@ -426,6 +450,47 @@ public:
     void write(const draw::EndGroup&) { out_ += "</g>\n"; }
 
 private:
+    // A run at its own place, in its own direction, so that no renderer reorders the line again; anchored
+    // at its middle, which means the same in either direction. Whitespace at either end of a right-to-left
+    // run is a piece of its own, where it stands: as the last characters of the text (on the run's left) a
+    // browser would move it to the end of the line (the bidirectional algorithm's rule L1), and the run's
+    // glyphs with it. Left to right, that end is the line's end already.
+    void appendRun(double lineX, const draw::DrawText::Run& run) {
+        const auto [begin, end] = run.rightToLeft ? withoutEdgeWhitespace(run.text)
+                                                  : std::pair<std::size_t, std::size_t>{0, run.text.size()};
+        double before = 0, after = 0; // the advances of the whitespace at the run's logical start and end
+        for (const draw::DrawText::Glyph& g : run.glyphs) {
+            if (g.cluster < begin)
+                before += g.advance;
+            else if (g.cluster >= end)
+                after += g.advance;
+        }
+        const double left = run.rightToLeft ? after : before, right = run.rightToLeft ? before : after;
+        const std::string_view text = run.text;
+        const std::string_view start = text.substr(0, begin), middle = text.substr(begin, end - begin),
+                               finish = text.substr(end);
+        const double x = lineX + run.x;
+        // Left to right on the page.
+        const std::string_view leftPiece = run.rightToLeft ? finish : start;
+        const std::string_view rightPiece = run.rightToLeft ? start : finish;
+        appendPiece(x + left / 2, run, leftPiece);
+        appendPiece(x + left + (run.width - left - right) / 2, run, middle);
+        appendPiece(x + run.width - right / 2, run, rightPiece);
+    }
+
+    void appendPiece(double center, const draw::DrawText::Run& run, std::string_view characters) {
+        if (characters.empty())
+            return;
+        out_ += "<tspan x=\"";
+        appendNumber(out_, center);
+        out_ += "\" text-anchor=\"middle\" font-family=\"";
+        appendFamily(*run.face);
+        out_ += run.rightToLeft ? "\" direction=\"rtl\"" : "\" direction=\"ltr\"";
+        out_ += " unicode-bidi=\"bidi-override\">";
+        out_ += escapeXml(characters);
+        out_ += "</tspan>";
+    }
+
     void appendTimer(const ui::TextNode::Timer& timer, const std::optional<layout::TextSetting>& setting) {
         appendExactNumbers(out_, "data-timer-start",
                            {timer.interval.lowerBound.timeIntervalSinceReferenceDate()});
@@ -543,9 +608,14 @@ std::string writeSvg(const draw::Picture& picture, const SvgOptions& options) {
     if (!options.embedFaces && options.usage)
         options.usage->merge(usage);
 
-    char prefix[20];
+    // The hash's hexadecimal digits, then "p" and the page's number: no two prefixes are alike.
+    char prefix[48];
     const std::uint64_t hash = XXH3_64bits(body.data(), body.size());
-    const auto end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
+    char* end = std::to_chars(prefix, prefix + sizeof prefix, hash & 0xFFFFFFFFFFull, 16).ptr;
+    if (options.pageIds) {
+        *end++ = 'p';
+        end = std::to_chars(end, prefix + sizeof prefix, options.pageIds->pictures++).ptr;
+    }
     const std::string_view id(prefix, end);
 
     std::string out;

@@ -8,6 +8,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +114,25 @@ const FontFace& FontFace::unbacked(std::string_view id, const FontMetrics& metri
 bool FontFace::covers(char32_t c) const {
     hb_codepoint_t glyph = 0;
     return font_ && hb_font_get_nominal_glyph(font_, c, &glyph);
+}
+
+std::optional<geometry::Rect> FontFace::ink(std::uint32_t id) const {
+    if (!font_)
+        return std::nullopt;
+    std::lock_guard lock(inkMutex_);
+    if (const auto known = inks_.find(id); known != inks_.end())
+        return known->second;
+    hb_glyph_extents_t extents{};
+    std::optional<geometry::Rect> ink;
+    if (hb_font_get_glyph_extents(font_, id, &extents) && extents.width != 0 && extents.height != 0) {
+        // HarfBuzz measures from the top left, y upwards: its height is negative.
+        const double em = unitsPerEm_;
+        const double left = std::min(extents.x_bearing, extents.x_bearing + extents.width) / em;
+        const double top = -std::max(extents.y_bearing, extents.y_bearing + extents.height) / em;
+        ink = geometry::Rect{left, top, std::abs(extents.width) / em, std::abs(extents.height) / em};
+    }
+    inks_.emplace(id, ink);
+    return ink;
 }
 
 const FontFace& FontFace::system(FontWeight weight) {

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "render/geometry/geometry.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct hb_face_t;
 struct hb_font_t;
@@ -50,6 +56,10 @@ public:
     [[nodiscard]] bool colour() const { return colour_; } // its glyphs are colour bitmaps (emoji)
     // Whether the face has a glyph of its own for `c`.
     [[nodiscard]] bool covers(char32_t c) const;
+    // The ink of glyph `id`, in ems from its pen position on the baseline (x to the right, y downwards):
+    // none for a glyph that draws nothing, or a face that no file backs. Safe to call from several
+    // threads.
+    [[nodiscard]] std::optional<geometry::Rect> ink(std::uint32_t id) const;
 
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -66,6 +76,12 @@ private:
     std::string family_;
     int cssWeight_ = 400;
     bool colour_ = false;
+    // The ink of every glyph asked for so far. HarfBuzz works a CFF glyph's outline (Inter's) out again
+    // each time: asking it for every glyph a picture draws made drawing a recording's seven
+    // presentations 2.5 times as slow (bench_render BM_Recording_LayoutAndSvgSeven, medians of five
+    // interleaved runs: 256 µs, against 102 µs before the ink was looked at and 108 µs with this).
+    mutable std::mutex inkMutex_;
+    mutable std::unordered_map<std::uint32_t, std::optional<geometry::Rect>> inks_;
 };
 
 } // namespace tessary::render::text

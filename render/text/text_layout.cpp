@@ -106,6 +106,14 @@ bool fits(const ShapedText& shaped, const TextLayoutRules& rules, geometry::Prop
     return wrap(shaped, emWidth(proposal.width, rules.style.pointSize, scale), maxLines).size() <= maxLines;
 }
 
+// Whether the cluster that starts at byte `offset` is set right to left.
+bool rightToLeftAt(const ShapedText& shaped, std::uint32_t offset) {
+    for (const ShapedText::Run& run : shaped.runs)
+        if (run.begin <= offset && offset < run.end)
+            return run.rightToLeft();
+    return false;
+}
+
 } // namespace
 
 bool TextLayout::truncated() const {
@@ -150,8 +158,8 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
     const std::size_t maxLines = linesThatFit(rules, proposal.height, scale);
     std::vector<EmLine> lines = wrap(shaped, maxWidth, maxLines);
 
-    TextLayout layout{.scale = scale};
     const bool cut = lines.size() > maxLines || !shaped.complete;
+    TextLayout layout{.scale = scale, .cut = cut};
     if (lines.size() > maxLines)
         lines.resize(maxLines);
     for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -165,9 +173,12 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
             std::size_t last = line.first;
             // A cut between two joined letters (inside an Arabic word) would change the forms of both,
             // so it moves back to a place between letters that do not join, when the line has one: the
-            // glyphs shown are then those of the text as cut.
-            std::size_t lastAnywhere = line.first;
-            double shownAnywhere = 0;
+            // glyphs shown are then those of the text as cut. Nor does a right-to-left cut leave a word's
+            // first letter alone before the ellipsis (an Arabic alef that does not join the next letter):
+            // a lone letter reads as a word of its own ("و" is "and"), so the cut moves back to the end
+            // of the word before, when the line has one; a line's first word keeps what of it fits.
+            std::size_t lastUnjoined = line.first, lastAnywhere = line.first;
+            double shownUnjoined = 0, shownAnywhere = 0;
             for (std::size_t i = line.first; i < clusters.size() && !clusters[i].newline; ++i) {
                 width += clusters[i].advance;
                 if (width > room + slack)
@@ -175,9 +186,18 @@ TextLayout layoutText(const ShapedText& shaped, const TextLayoutRules& rules,
                 if (clusters[i].space)
                     continue;
                 lastAnywhere = i + 1, shownAnywhere = width;
-                if (i + 1 >= clusters.size() || !clusters[i + 1].joined)
-                    last = i + 1, shown = width;
+                const bool wordGoesOn =
+                    i + 1 < clusters.size() && !clusters[i + 1].space && !clusters[i + 1].newline;
+                if (wordGoesOn && clusters[i + 1].joined)
+                    continue;
+                lastUnjoined = i + 1, shownUnjoined = width;
+                const bool startsWord = i == line.first || clusters[i - 1].space;
+                if (wordGoesOn && startsWord && rightToLeftAt(shaped, clusters[i].begin))
+                    continue;
+                last = i + 1, shown = width;
             }
+            if (last == line.first)
+                last = lastUnjoined, shown = shownUnjoined;
             if (last == line.first)
                 last = lastAnywhere, shown = shownAnywhere;
             line.last = last;

@@ -37,6 +37,8 @@ struct TextLayout {
     std::vector<TextLine> lines;
     double scale = 1;    // the factor applied to the style's size and line height
     geometry::Size size; // the widest line by the lines' height, in points
+    bool cut = false;    // the text did not fit: its last line ends before it does (with an ellipsis, when
+                         // the space had room for one)
     [[nodiscard]] bool truncated() const;
     // The characters shown on line `index`, with its ellipsis.
     [[nodiscard]] std::string lineText(const ShapedText& shaped, std::size_t index) const;

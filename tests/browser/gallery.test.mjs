@@ -312,6 +312,25 @@ try {
   await checkEverythingMoves(page);
   const errorBoxes = await page.$$eval('section .error', (nodes) => nodes.map((node) => node.textContent));
   if (errorBoxes.length) fail(`error boxes on the page: ${errorBoxes.join(' | ')}`);
+
+  // No id twice on the page, and every reference to one (a gradient, a clip, a filter) finds it in its
+  // own picture: a reference finds the first element of its id, which a hidden picture does not draw.
+  const ids = await page.evaluate(() => {
+    const counts = new Map();
+    for (const node of document.querySelectorAll('[id]')) counts.set(node.id, (counts.get(node.id) ?? 0) + 1);
+    const duplicates = [...counts].filter(([, count]) => count > 1).map(([id]) => id);
+    const elsewhere = [];
+    for (const svg of document.querySelectorAll('figure > svg'))
+      for (const node of svg.querySelectorAll('*'))
+        for (const attribute of node.attributes)
+          for (const [, id] of attribute.value.matchAll(/url\(#([^)]+)\)/g))
+            if (!svg.querySelector(`[id="${CSS.escape(id)}"]`)) elsewhere.push(id);
+    return { duplicates, elsewhere };
+  });
+  if (ids.duplicates.length)
+    fail(`${ids.duplicates.length} ids are used twice on the page: ${ids.duplicates.slice(0, 5).join(', ')}`);
+  if (ids.elsewhere.length)
+    fail(`pictures refer to ids outside themselves: ${ids.elsewhere.slice(0, 5).join(', ')}`);
   const top = await page.$eval('header .moment', (node) => node.textContent).catch(() => '');
   if (!top.includes('+5m30s')) fail(`the top of the page does not say the moment drawn: "${top}"`);
   const sectionMoment = await page.$eval('section .moment', (node) => node.textContent).catch(() => '');

@@ -13,11 +13,12 @@ import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const executable = path.resolve(process.argv[2] ?? path.join(root, 'build', 'tessary-live-activity'));
-// Latin, Japanese and colour emoji texts, long texts cut with an ellipsis, running and paused timers. Not
-// yet the Arabic note: Chromium sets the SVG's Arabic title with the space before its Arabic-Indic digits
-// moved, so the SVG, not the PNG, strays from the layout there.
+// Latin, Japanese, Arabic and colour emoji texts, long texts cut with an ellipsis, running and paused
+// timers. The Arabic title has a space between its words and its Arabic-Indic digits, at the edge of a
+// right-to-left run, which a browser moves to the end of the line when it is the text's last character.
 const examples = ['recording-recording.json', 'recording-long-texts.json', 'clock-timer-running.json',
-  'clock-paused-with-paused-at.json', 'clock-pomodoro-japanese-note.json', 'recording-emoji-note.json'];
+  'clock-paused-with-paused-at.json', 'clock-pomodoro-japanese-note.json', 'recording-emoji-note.json',
+  'recording-arabic-note.json'];
 const pictures = ['lockScreen', 'expanded', 'compact', 'minimal'];
 const scale = 2;
 // Two pixels are alike when no premultiplied channel is off by more than this ...

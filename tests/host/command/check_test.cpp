@@ -279,6 +279,72 @@ TEST(CheckCommand, WarnsAboutPresentationsTallerThanThePlatformAllows) {
     EXPECT_NE(out.find("expanded on the 430-pt phone needs "), std::string::npos) << out;
 }
 
+// Every presentation laid out by the renderer on the displays the options give: what does not show is
+// named with the presentation and the settings; what shows says nothing.
+TEST(CheckCommand, WarnsAboutWhatAPresentationDoesNotShow) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessary-check-fit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // A stop title so long that the lock screen's row is wider than the lock screen.
+    std::ofstream(folder / "long-stop-title.json", std::ios::binary)
+        << R"({"attributesType":"RecordingActivityAttributes","attributes":)" + recordingAttributes
+               + R"(,"contentState":{"statusText":"Recording","phase":"recording",)"
+                 R"("stopTitle":"Stop recording this lecture now please","startedAt":787654321}})";
+    const std::string source = TESSARY_SOURCE_DIR;
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::vector<std::string> said, unsaid;
+    } cases[] = {
+        {"at the default size everything shows",
+         source + "/examples/recording-recording.json",
+         {"recording-recording.json: ok"},
+         {}},
+        {"every text size, each named",
+         "--text-size all " + source + "/examples/recording-recording.json",
+         {"compactTrailing at text size accessibility3 on the 393-pt phone: the text \"0:00\" is cut to "
+          "\"0…\"",
+          "compactTrailing on the watch at text size accessibility3 on the 393-pt phone: the text \"0:00\" "
+          "is cut",
+          "lockScreen at text size accessibility3 on the 393-pt phone: the text \"Lecture notes 12/3\" is "
+          "cut",
+          "expandedBottom at text size accessibility3 on the 393-pt phone: the text \"Recording\" is clipped "
+          "at "
+          "the edge of the presentation",
+          "expandedBottom at text size accessibility3 on the 393-pt phone: the text \"Stop\" lies outside "
+          "the "
+          "presentation and does not show",
+          "minimal at text size accessibility3 on the 393-pt phone: the symbol \"waveform\" is clipped at "
+          "the edge "
+          "of the presentation"},
+         {"at text size large", "at text size xSmall"}},
+        {"a timer counting up, at its longest: when the platform ends the activity",
+         "--text-size xxLarge " + source + "/examples/recording-recording.json",
+         {"compactTrailing at text size xxLarge on the 393-pt phone: the text \"8:00:00\" is cut to "
+          "\"8:00…\""},
+         {}},
+        {"a row pushed off the lock screen",
+         (folder / "long-stop-title.json").string(),
+         {"lockScreen at text size large on the 393-pt phone: the image \"AppIconImage\" is clipped at the "
+          "edge "
+          "of the presentation",
+          "lockScreen at text size large on the 393-pt phone: the text \"0:00\" is clipped at the edge of "
+          "the "
+          "presentation"},
+         {": ok"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = testing_support::runTool("check --format text " + c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const auto& said : c.said)
+            EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+        for (const auto& unsaid : c.unsaid)
+            EXPECT_EQ(run.out.find(unsaid), std::string::npos) << unsaid << "\n" << run.out;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 struct CheckRun {
     int exitCode = -1;
     std::vector<std::string> lines;

@@ -141,10 +141,36 @@ TEST_F(RenderScenes, WarnsWhenAPresentationIsTallerThanThePlatformAllows) {
         render("examples/recording-long-texts.json --at +5m --format svg --presentation expanded");
     ASSERT_EQ(run.status, 0);
     EXPECT_LE(sizeOf(run.out).second, 160) << "laid out again in 160";
-    EXPECT_EQ(run.err,
-              "tessary-live-activity: warning: expanded on the 393-pt phone needs 175 pt of height; the "
-              "platform allows at most 160, so it is laid out again in 160\n");
+    EXPECT_TRUE(run.err.starts_with(
+        "tessary-live-activity: warning: expanded on the 393-pt phone needs 175 pt of height; the "
+        "platform allows at most 160, so it is laid out again in 160\n"))
+        << run.err;
+    // Laid out again, the bottom region cuts both long texts, and says so.
+    EXPECT_NE(
+        run.err.find("tessary-live-activity: warning: expandedBottom at text size large on the 393-pt phone: "
+                     "the text \"Weekly planning meeting with the design,…\" is cut to \"Weekly planning"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.err.find("expandedBottom at text size large on the 393-pt phone: the text \"Recording in the "
+                     "background while the ph…\" is cut to"),
+        std::string::npos)
+        << run.err;
     EXPECT_EQ(render("examples/recording-recording.json --format svg --presentation expanded").err, "");
+}
+
+// A warning quotes the view's text: what a terminal would act on in it is escaped.
+TEST_F(RenderScenes, WarningsEscapeTheTextsTheyQuote) {
+    const fs::path file = folder_ / "escape.json";
+    std::ofstream(file)
+        << R"({"attributesType":"RecordingActivityAttributes","attributes":{"noteID":"N",)"
+           R"("noteName":"\u001b]0;owned\u0007 a note name far too long for the lock screen"},)"
+           R"("contentState":{"statusText":"Recording","phase":"recording","stopTitle":"Stop",)"
+           R"("startedAt":787654321}})";
+    const Result run = render("'" + file.string() + "' --format svg --presentation lockScreen");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(R"(the text "\u{1b}]0;owned\u{7} a note name)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
 TEST_F(RenderScenes, RefusesWhatItCannotShow) {

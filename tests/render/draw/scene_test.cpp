@@ -1,9 +1,13 @@
 // Pictures for each device, heights at the platform's limits, and the scenes of one or more activities.
+#include "components/palette.h"
 #include "platform/ui/text.h"
 #include "platform/ui/view.h"
 #include "render/draw/scene.h"
 #include "render/svg/svg_writer.h"
 #include "tests/render/frames.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessary::render::testing {
 namespace {
@@ -195,6 +199,34 @@ TEST(OtherDevices, WatchAndCarPlayShowTheCompactPiecesOnTheirCards) {
     }
 }
 
+// A compact trailing piece whose time is centred in a wider frame, as the extension's are: the time, not
+// its frame, stands the card's padding from the trailing edge, as the badge does from the leading one.
+TEST(OtherDevices, CardsInsetTheTrailingPieceAsTheLeadingOne) {
+    draw::ShownActivity one = activity(Color::red, std::nullopt, 0);
+    one.compactTrailing = ui::Text::verbatim("5:30")
+                              .font(ui::Font::caption)
+                              .frame({.maxWidth = 54, .alignment = ui::Alignment::center});
+    for (const display::Device& d : display::devices) {
+        for (const auto& [scene, card] :
+             {std::pair{draw::Scene::watch, d.watch}, std::pair{draw::Scene::carPlay, d.carPlay}}) {
+            for (const auto direction :
+                 {display::LayoutDirection::leftToRight, display::LayoutDirection::rightToLeft}) {
+                SCOPED_TRACE(std::string(sceneName(scene)) + " " + std::string(d.name) + " "
+                             + std::string(display::layoutDirectionName(direction)));
+                const draw::Picture picture = scenePicture(
+                    {&one, 1}, scene, moment, {.device = d.deviceClass, .layoutDirection = direction});
+                const geometry::Rect badge = shapeRects(picture)[1];
+                const auto texts = commandsOf<draw::DrawText>(picture.commands);
+                ASSERT_EQ(texts.size(), 1u);
+                const geometry::Rect time = texts[0].box;
+                const bool leftToRight = direction == display::LayoutDirection::leftToRight;
+                EXPECT_DOUBLE_EQ(leftToRight ? badge.x : card.size.width - badge.maxX(), card.padding);
+                EXPECT_NEAR(leftToRight ? card.size.width - time.maxX() : time.x, card.padding, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(OtherDevices, StandByScalesTheLockScreenAcrossALandscapeScreen) {
     const draw::ShownActivity one = activity(Color::red, std::nullopt, 0, 90);
     const display::Device& d = device(display::DeviceClass::phone393);
@@ -213,13 +245,59 @@ TEST(OtherDevices, StandByScalesTheLockScreenAcrossALandscapeScreen) {
     const draw::Picture night =
         scenePicture({&one, 1}, draw::Scene::standBy, moment, {.luminanceReduced = true});
     const auto matrices = commandsOf<draw::BeginColorMatrix>(night.commands);
-    ASSERT_EQ(matrices.size(), 2u) << "dimmed, then tinted red";
-    EXPECT_EQ(matrices[1].matrix[5] + matrices[1].matrix[6] + matrices[1].matrix[7], 0) << "no green left";
+    ASSERT_EQ(matrices.size(), 1u) << "tinted red, and not dimmed as well";
+    EXPECT_EQ(matrices[0].matrix[5] + matrices[0].matrix[6] + matrices[0].matrix[7], 0) << "no green left";
     const std::string svg = svg::writeSvg(night);
     EXPECT_NE(svg.find("<g transform=\"translate(55 "), std::string::npos);
     EXPECT_NE(svg.find("scale(2)"), std::string::npos);
-    EXPECT_NE(svg.find("<feColorMatrix type=\"matrix\" values=\"0.213 0.715 0.072 0 0 0 0 0 0 0"),
+    EXPECT_NE(svg.find("<feColorMatrix type=\"matrix\" values=\"0.266 0.894 0.09 0 0 0 0 0 0 0"),
               std::string::npos);
+}
+
+// The contrast against black of a colour that every colour matrix of the picture has changed (the
+// innermost first), by the relative luminance of WCAG 2.
+double contrastAgainstBlack(const draw::Picture& picture, display::Rgba color) {
+    const auto matrices = commandsOf<draw::BeginColorMatrix>(picture.commands);
+    for (auto it = matrices.rbegin(); it != matrices.rend(); ++it) {
+        const auto& m = it->matrix;
+        const double in[4] = {color.red, color.green, color.blue, color.alpha};
+        double out[4];
+        for (int r = 0; r < 4; ++r)
+            out[r] = std::clamp(m[5 * r] * in[0] + m[5 * r + 1] * in[1] + m[5 * r + 2] * in[2]
+                                    + m[5 * r + 3] * in[3] + m[5 * r + 4],
+                                0.0, 1.0);
+        color = {out[0], out[1], out[2], out[3]};
+    }
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+    return (luminance + 0.05) / 0.05;
+}
+
+TEST(OtherDevices, StandByNightModeIsRedAndReadable) {
+    const draw::ShownActivity one = activity(Color::red, std::nullopt, 0, 90);
+    const draw::Picture night =
+        scenePicture({&one, 1}, draw::Scene::standBy, moment, {.luminanceReduced = true});
+    // The lock screen's colours as StandBy shows them: on the panel, white (the time, the title) and the
+    // secondary text (white at 62 %, laid over the panel).
+    const display::Rgba panel = display::resolve(components::panelBackgroundColor());
+    const double secondary = 0.62 + 0.38 * panel.red;
+    const struct {
+        const char* name;
+        display::Rgba color;
+        double least, most;
+    } cases[] = {
+        {"the time", {1, 1, 1, 1}, 4.5, 99},
+        {"secondary text (22 pt or more at twice the size)", {secondary, secondary, secondary, 1}, 3, 99},
+        {"the panel stays dark", panel, 1, 1.1},
+    };
+    for (const auto& c : cases) {
+        const double contrast = contrastAgainstBlack(night, c.color);
+        EXPECT_GE(contrast, c.least) << c.name;
+        EXPECT_LE(contrast, c.most) << c.name;
+    }
 }
 
 TEST(Scenes, NamesRoundTripAndNoActivitiesDrawNothing) {

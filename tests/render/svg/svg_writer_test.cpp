@@ -146,6 +146,23 @@ TEST(SvgWriter, IdsAreUniqueWithinAndAcrossPictures) {
     EXPECT_GE(idsA.size(), 3u); // icon clip, blur, the asset's gradients
     for (const auto& id : idsA)
         EXPECT_FALSE(idsB.contains(id)) << id;
+
+    // Two badges in one picture, and that picture twice on one page: every copy has ids of its own.
+    const layout::Layout laid = layout::layout(ui::HStack({}, {badge(46), badge(46)}), {}, moment);
+    svg::PageIds page;
+    std::set<std::string> onPage;
+    for (int copy = 0; copy < 2; ++copy) {
+        const std::string svg = svg::writeSvg({laid.size(), draw::drawList(laid)}, {.pageIds = &page});
+        std::size_t count = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), idPattern); it != std::sregex_iterator();
+             ++it, ++count) {
+            EXPECT_TRUE(onPage.insert((*it)[1]).second) << "repeated id " << (*it)[1];
+            EXPECT_NE(svg.find("url(#" + (*it)[1].str() + ")"), std::string::npos)
+                << "unused id " << (*it)[1];
+        }
+        EXPECT_EQ(count, 2 * idsA.size());
+    }
+    EXPECT_EQ(page.pictures, 2u);
 }
 
 TEST(SvgWriter, AssetIsEmbeddedStretchedToItsFrame) {

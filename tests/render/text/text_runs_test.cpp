@@ -101,6 +101,53 @@ TEST(BidiRuns, ACutLineKeepsItsEllipsisAtItsLogicalEnd) {
     EXPECT_EQ(hebrew.runs[0].glyphs.back().cluster, 0u) << "the first letter on the right";
 }
 
+// A right-to-left cut keeps the start of the text and puts the ellipsis after the last character shown,
+// in that character's direction; a word of which the cut would leave only its first letter is left out.
+TEST(BidiRuns, ARightToLeftCutEndsWhereItsTextEnds) {
+    const struct {
+        const char* name;
+        std::string text;
+        double width; // 6 points a cluster, and 6 for the ellipsis
+        std::string shown;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"a timer's digits read left to right: the ellipsis follows them",
+         "12:34:56",
+         45,
+         "12:34:\u2026",
+         {"12:34:\u2026@0"}},
+        {"a cut Arabic line ends on its left",
+         "\u0643\u062a\u0628\u0647\u0645\u0643\u062a\u0628\u0647\u0645",
+         33,
+         "\u0643\u062a\u0628\u0647\u2026",
+         {"<\u0643\u062a\u0628\u0647\u2026@0"}},
+        {"no lone letter of the next word before the ellipsis",
+         "\u0643\u062a\u0627\u0628 \u0627\u0644\u0641\u064a\u0632\u064a\u0627\u0621",
+         45,
+         "\u0643\u062a\u0627\u0628\u2026",
+         {"<\u0643\u062a\u0627\u0628\u2026@0"}},
+        {"nor between two joined letters of the first word",
+         "\u0627\u0644\u062a\u0633\u062c\u064a\u0644",
+         39,
+         "\u0627\u2026",
+         {"<\u0627\u2026@0"}},
+        {"the first word keeps what fits of it",
+         "\u0627\u0644\u0641\u064a\u0632\u064a\u0627\u0621",
+         13,
+         "\u0627\u2026",
+         {"<\u0627\u2026@0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines =
+            linesOf(Text::verbatim(foundation::UnicodeString(c.text)).font(Font::caption).lineLimit(1),
+                    {c.width, std::nullopt}, display::LayoutDirection::rightToLeft);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.shown);
+        EXPECT_EQ(runsOf(lines[0]), c.runs);
+    }
+}
+
 TEST(BidiRuns, GlyphsArePlacedFromTheLineOriginInVisualOrder) {
     const auto lines = linesOf(Text::verbatim("a\u05d0\u05d1").font(Font::caption), {1000, std::nullopt});
     ASSERT_EQ(lines.size(), 1u);
