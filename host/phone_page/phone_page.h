@@ -26,7 +26,7 @@ struct PhonePageOptions {
     std::size_t logLength = 1000; // controls how many changes a page that opens later is shown (ours)
     const render::plugin::PluginApi* renderer = nullptr; // controls what draws the pictures; null: the SVG
                                                          // module, opened when first needed
-    std::chrono::milliseconds drawingInterval{20}; // controls how soon after one drawing for the event
+    std::chrono::milliseconds drawingInterval{20};       // controls how soon after one drawing for the event
                                                    // streams the next may start, so that a flood of pushes
                                                    // is drawn a few dozen times a second (ours)
 };
@@ -75,8 +75,8 @@ private:
     std::uint64_t subscription_ = 0;
     std::uint64_t generation_ = 0;
     std::map<std::string, std::string> drawn_; // this generation's pictures, by environment key
-    render::svg::FontUsage usage_;      // what every picture drawn so far has shown
-    render::svg::FontUsage fontsUsage_; // what the current version of /fonts.css covers
+    render::svg::FontUsage usage_;             // what every picture drawn so far has shown
+    render::svg::FontUsage fontsUsage_;        // what the current version of /fonts.css covers
     std::uint64_t fontsVersion_ = 0;
     std::string fontsCss_; // /fonts.css of fontsVersion_, once asked for
     std::deque<std::string> log_;

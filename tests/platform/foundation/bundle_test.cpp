@@ -8,7 +8,8 @@ namespace {
 std::optional<std::string_view> fakeResources(std::string_view fileName) {
     if (fileName == "Localizable.strings")
         return R"(/* a comment */ "Stop Recording" = "Aufnahme beenden"; "quote \" key" = "a\nb";)";
-    if (fileName == "Badge.svg") return "<svg/>";
+    if (fileName == "Badge.svg")
+        return "<svg/>";
     return std::nullopt;
 }
 

@@ -197,7 +197,8 @@ TEST(GoldenSvgs, PresentationsDrawAsRecorded) {
     const bool update =
         std::getenv("TESSARY_UPDATE_GOLDEN") && std::string(std::getenv("TESSARY_UPDATE_GOLDEN")) == "1";
     for (const auto& c : cases) {
-        const std::string path = std::string(TESSARY_SOURCE_DIR) + "/tests/render/svg/golden/" + c.name + ".svg";
+        const std::string path =
+            std::string(TESSARY_SOURCE_DIR) + "/tests/render/svg/golden/" + c.name + ".svg";
         // Without the faces' subsets, whose bytes follow the font files (SvgWriter's tests cover them).
         const std::string svg = svg::writeSvg(c.picture(), {.embedFaces = false});
         if (update) {
