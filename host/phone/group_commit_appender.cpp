@@ -36,7 +36,7 @@ bool syncFolder(const std::filesystem::path& folder) {
 
 // One file a batch touches: every line the batch has for it, in order.
 struct Touched {
-    std::string path;
+    FileName path;
     std::string bytes;
     int fd = -1;
     off_t sizeBefore = 0;
@@ -130,10 +130,10 @@ bool GroupCommitAppender::write(const std::vector<Group>& batch) {
 
     bool durable = true;
     for (Touched& file : files) {
-        file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        file.fd = ::open(file.path.str().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         file.created = file.fd >= 0;
         if (!file.created && errno == EEXIST)
-            file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            file.fd = ::open(file.path.str().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         struct stat status {};
         if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
             durable = false;
@@ -158,7 +158,7 @@ bool GroupCommitAppender::write(const std::vector<Group>& batch) {
         std::set<std::filesystem::path> folders;
         for (const Touched& file : files)
             if (file.created)
-                folders.insert(std::filesystem::path(file.path).parent_path());
+                folders.insert(std::filesystem::path(file.path.str()).parent_path());
         for (const auto& folder : folders)
             durable = durable && syncFolder(folder);
     }

@@ -50,34 +50,48 @@ std::optional<std::uint64_t> contentLength(const RequestHead& head) {
 
 } // namespace
 
-// The answer a receiver holds: delivers at most once, and answers 500 InternalServerError if the
-// receiver lets go of it without answering.
-class PushSession::PendingAnswer {
-public:
-    PendingAnswer(std::weak_ptr<PushSession> session, std::int32_t streamId)
-        : session_(std::move(session)), streamId_(streamId) {}
-    PendingAnswer(const PendingAnswer&) = delete;
-    PendingAnswer& operator=(const PendingAnswer&) = delete;
-    ~PendingAnswer() {
-        try {
-            deliver(refusals::internalServerError.answer());
-        } catch (...) { // the client is left without an answer; its stream closes with the connection
+AnswerPush::AnswerPush(AnswerPush&& other) noexcept
+    : call_(std::move(other.call_)), session_(std::move(other.session_)), streamId_(other.streamId_) {
+    other.call_ = nullptr;
+    other.session_.reset();
+}
+
+AnswerPush& AnswerPush::operator=(AnswerPush&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        call_ = std::move(other.call_);
+        session_ = std::move(other.session_);
+        streamId_ = other.streamId_;
+        other.call_ = nullptr;
+        other.session_.reset();
+    }
+    return *this;
+}
+
+AnswerPush::~AnswerPush() {
+    abandon();
+}
+
+void AnswerPush::abandon() noexcept {
+    try {
+        if (const auto session = session_.lock()) {
+            session_.reset();
+            session->answer(streamId_, refusals::internalServerError.answer());
         }
+    } catch (...) { // the client is left without an answer; its stream closes with the connection
     }
+}
 
-    void deliver(PushAnswer answer) {
-        if (delivered_)
-            return;
-        delivered_ = true;
-        if (const auto session = session_.lock())
-            session->answer(streamId_, std::move(answer));
+void AnswerPush::operator()(PushAnswer answer) {
+    if (call_) {
+        call_(std::move(answer));
+        return;
     }
-
-private:
-    std::weak_ptr<PushSession> session_;
-    std::int32_t streamId_;
-    bool delivered_ = false;
-};
+    const std::weak_ptr<PushSession> session = std::move(session_);
+    session_.reset();
+    if (const auto live = session.lock())
+        live->answer(streamId_, std::move(answer));
+}
 
 // nghttp2's callbacks, each a thin step into the session. No exception crosses into nghttp2.
 struct PushSession::Callbacks {
@@ -349,12 +363,9 @@ void PushSession::requestEnded(std::int32_t id, Stream& stream) {
     request.receivedAtMs = rules_->clockMs();
     stream.state = Stream::State::withReceiver;
     ++withReceiver_;
-    const auto pending = std::make_shared<PendingAnswer>(weak_from_this(), id);
     try {
-        receiver_.receive(std::move(request),
-                          [pending](PushAnswer answer) { pending->deliver(std::move(answer)); });
-    } catch (...) {
-        pending->deliver(refusals::internalServerError.answer());
+        receiver_.receive(std::move(request), AnswerPush(weak_from_this(), id));
+    } catch (...) { // the answer, let go of, has answered 500 InternalServerError
     }
 }
 

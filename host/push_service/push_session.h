@@ -89,8 +89,7 @@ private:
     };
     struct Callbacks;
     friend struct Callbacks;
-    class PendingAnswer;
-    friend class PendingAnswer;
+    friend class AnswerPush;
 
     PushSession(std::shared_ptr<const SessionRules> rules, PushReceiver& receiver);
     [[nodiscard]] Stream* stream(std::int32_t id);

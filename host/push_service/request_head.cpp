@@ -11,6 +11,7 @@ namespace tessary::host::push_service {
 namespace {
 
 constexpr std::string_view devicePath = "/3/device";
+constexpr std::string_view liveActivitySuffix = ".push-type.liveactivity";
 constexpr std::size_t maxDeviceTokenLength = 200;
 constexpr std::size_t maxCollapseIdBytes = 64;
 
@@ -64,7 +65,8 @@ std::optional<Refusal> checkTopic(std::optional<std::string_view> topic, std::st
         return refusals::missingTopic;
     if (!isBundleIdentifier(*topic))
         return refusals::badTopic;
-    if (*topic == liveActivityTopic(bundleId))
+    if (topic->size() == bundleId.size() + liveActivitySuffix.size() && topic->starts_with(bundleId)
+        && topic->ends_with(liveActivitySuffix))
         return std::nullopt;
     const bool ours =
         *topic == bundleId || (topic->starts_with(bundleId) && (*topic)[bundleId.size()] == '.');
@@ -91,7 +93,7 @@ std::optional<std::string_view> headField(const RequestHead& head, std::string_v
 }
 
 std::string liveActivityTopic(std::string_view bundleId) {
-    return std::string(bundleId) + ".push-type.liveactivity";
+    return std::string(bundleId) + std::string(liveActivitySuffix);
 }
 
 std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
