@@ -34,6 +34,9 @@ bool syncFolder(const std::filesystem::path& folder) {
     return synced;
 }
 
+// Lists of lines kept for groups to come: about as many as a batch holds under load (ours).
+constexpr std::size_t maxSpareLines = 1024;
+
 // One file a batch touches: every line the batch has for it, in order.
 struct Touched {
     FileName path;
@@ -44,6 +47,11 @@ struct Touched {
 };
 
 } // namespace
+
+FileName::FileName() {
+    static const auto empty = std::make_shared<const std::string>();
+    name_ = empty;
+}
 
 GroupCommitAppender::GroupCommitAppender(event_base* loop, AppenderOptions options)
     : options_(std::move(options)) {
@@ -178,14 +186,28 @@ void GroupCommitAppender::release() {
     char drained[64];
     while (::read(wakeRead_, drained, sizeof drained) > 0) {
     }
-    std::vector<Finished> finished;
     {
         const std::lock_guard lock(mutex_);
-        finished.swap(finished_);
+        releasing_.swap(finished_);
     }
-    for (Finished& group : finished)
+    struct Cleared { // whatever a callback throws, no group is called back twice
+        std::vector<Finished>& groups;
+        ~Cleared() { groups.clear(); }
+    } cleared{releasing_};
+    for (Finished& group : releasing_) {
         if (group.done)
             group.done(group.durable);
+        if (spareLines_.size() < maxSpareLines)
+            spareLines_.push_back(std::move(group.lines));
+    }
+}
+
+std::vector<AppendLine> GroupCommitAppender::spareLines() {
+    if (spareLines_.empty())
+        return {};
+    std::vector<AppendLine> lines = std::move(spareLines_.back());
+    spareLines_.pop_back();
+    return lines;
 }
 
 void GroupCommitAppender::onWake(int, short, void* self) {

@@ -24,6 +24,7 @@ namespace tessary::host::phone {
 // construction and copy; as plain strings, 11 of the 58 allocations a push made).
 class FileName {
 public:
+    FileName();
     FileName(std::string name) : name_(std::make_shared<const std::string>(std::move(name))) {}
     FileName(const char* name) : FileName(std::string(name)) {}
     FileName(const std::filesystem::path& name) : FileName(name.native()) {}
@@ -77,6 +78,12 @@ public:
 
     [[nodiscard]] AppenderStats stats() const;
 
+    // A list to fill with a group's lines: one whose group is done, with the lines it had and their
+    // strings' room (assigned, they need no allocation), or an empty one. On the loop's thread.
+    // A push's lines live from the push until its batch is synced, hundreds of pushes later; made anew
+    // for each push and freed a batch at a time, they were among the costliest of glibc's allocations.
+    [[nodiscard]] std::vector<AppendLine> spareLines();
+
 private:
     struct Group {
         std::vector<AppendLine> lines;
@@ -105,6 +112,8 @@ private:
         std::vector<AppendLine> lines;
     };
     std::vector<Finished> finished_;
+    std::vector<Finished> releasing_;                 // on the loop's thread
+    std::vector<std::vector<AppendLine>> spareLines_; // on the loop's thread
     AppenderStats stats_;
     bool stopping_ = false;
     std::thread writer_;

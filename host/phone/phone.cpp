@@ -46,10 +46,14 @@ Date Phone::now() const {
 }
 
 void Phone::keep(std::vector<DurableLine> lines, std::function<void(bool durable)> done) {
-    std::vector<AppendLine> appended;
-    appended.reserve(lines.size());
-    for (DurableLine& line : lines)
-        appended.push_back({fileName(line.file, line.activityId), std::move(line.text)});
+    // The lines are copied into a list the appender gave back, whose strings have room for them: the
+    // model's own strings live only as long as this push's turn.
+    std::vector<AppendLine> appended = appender_.spareLines();
+    appended.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        appended[i].path = fileName(lines[i].file, lines[i].activityId);
+        appended[i].text.assign(lines[i].text);
+    }
     appender_.append(std::move(appended), std::move(done));
 }
 
