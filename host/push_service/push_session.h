@@ -13,7 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct evbuffer;
 typedef struct nghttp2_session nghttp2_session;
@@ -86,6 +87,9 @@ private:
         std::size_t droppedBytes = 0;      // of the body of a refused request
         std::string answerBody;
         std::size_t answerSent = 0;
+
+        // Ready for another request, its strings' room kept.
+        void reset();
     };
     struct Callbacks;
     friend struct Callbacks;
@@ -93,6 +97,8 @@ private:
 
     PushSession(std::shared_ptr<const SessionRules> rules, PushReceiver& receiver);
     [[nodiscard]] Stream* stream(std::int32_t id);
+    void openStream(std::int32_t id);
+    void closeStream(std::int32_t id);
     void headReceived(std::int32_t id, Stream& stream);
     void bodyReceived(std::int32_t id, Stream& stream, std::span<const std::uint8_t> bytes);
     void requestEnded(std::int32_t id, Stream& stream);
@@ -102,10 +108,17 @@ private:
     void finishShutdownWhenAnswered();
     void submitGoAway(std::int32_t lastStreamId, std::string_view reason);
 
+    class Memory;
+
     std::shared_ptr<const SessionRules> rules_;
     PushReceiver& receiver_;
+    std::unique_ptr<Memory> memory_; // nghttp2's, for the session's life
     nghttp2_session* session_ = nullptr;
-    std::unordered_map<std::int32_t, Stream> streams_;
+    // The open streams by id, in order; a closed stream's object serves a later one (each stream lives
+    // until its answer, hundreds of pushes later under load, and made anew for each it cost glibc's
+    // malloc dearly).
+    std::vector<std::pair<std::int32_t, std::unique_ptr<Stream>>> streams_;
+    std::vector<std::unique_ptr<Stream>> spareStreams_;
     std::int32_t lastId_ = 0; // stream() remembers its last answer
     Stream* lastStream_ = nullptr;
     ConnectionToken token_;
