@@ -236,7 +236,7 @@ struct PushSession::Callbacks {
             stream->headerBytes += nameLength + valueLength + 32;
             if (stream->headerBytes > self(user).rules_->maxHeaderListBytes) {
                 stream->headerListTooLarge = true;
-                stream->head = {};
+                stream->clearHead();
                 return 0;
             }
             const std::string_view n(reinterpret_cast<const char*>(name), nameLength);
@@ -246,9 +246,7 @@ struct PushSession::Callbacks {
             else if (n == ":path")
                 stream->head.path = v;
             else if (!n.starts_with(':')) {
-                if (stream->head.fields.empty())
-                    stream->head.fields.reserve(12);
-                stream->head.fields.emplace_back(n, v);
+                stream->addField(n, v);
             }
             return 0;
         });
@@ -367,18 +365,35 @@ template <class Streams> auto findStream(Streams& streams, std::int32_t id) {
 
 void PushSession::Stream::reset() {
     state = State::head;
-    head.method.clear();
-    head.path.clear();
-    head.fields.clear();
+    clearHead();
     headerBytes = 0;
     headerListTooLarge = false;
     apnsId.clear();
-    request.reset();
     body.clear();
     refusal.reset();
     droppedBytes = 0;
     answerBody.clear();
     answerSent = 0;
+}
+
+void PushSession::Stream::clearHead() {
+    head.method.clear();
+    head.path.clear();
+    for (auto& field : head.fields)
+        spareFields.push_back(std::move(field));
+    head.fields.clear();
+}
+
+void PushSession::Stream::addField(std::string_view name, std::string_view value) {
+    if (spareFields.empty()) {
+        head.fields.emplace_back(name, value);
+        return;
+    }
+    auto field = std::move(spareFields.back());
+    spareFields.pop_back();
+    field.first.assign(name);
+    field.second.assign(value);
+    head.fields.push_back(std::move(field));
 }
 
 PushSession::Stream* PushSession::stream(std::int32_t id) {
@@ -475,18 +490,16 @@ void PushSession::headReceived(std::int32_t id, Stream& stream) {
         return refuse(stream, refusals::headerListTooLarge.answer());
     if (shuttingDown_)
         return refuse(stream, refusals::shutdown.answer());
-    const auto length = contentLength(stream.head);
-    auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
-                                    {.bundleId = rules_->bundleId,
-                                     .tokens = &rules_->tokens,
-                                     .connectionToken = &token_,
-                                     .nowMs = rules_->clockMs()});
-    stream.head = {};
-    if (const auto* refusal = std::get_if<Refusal>(&checked))
+    // The head stays with the stream until the body is in: the push is made then, and lives no longer
+    // than the receiver's call (made here, a push and its strings lived as long as the body took to come,
+    // with the pushes of every stream in between).
+    if (const auto refusal = refuseRequestHead(stream.head, {.bundleId = rules_->bundleId,
+                                                             .tokens = &rules_->tokens,
+                                                             .connectionToken = &token_,
+                                                             .nowMs = rules_->clockMs()}))
         return refuse(stream, refusal->answer());
-    if (length && *length > maxPushBodyBytes)
+    if (const auto length = contentLength(stream.head); length && *length > maxPushBodyBytes)
         return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
-    stream.request = std::move(std::get<PushRequest>(checked));
     stream.state = Stream::State::body;
 }
 
@@ -520,8 +533,7 @@ void PushSession::requestEnded(std::int32_t id, Stream& stream) {
         return;
     if (stream.body.empty())
         return submitAnswer(id, stream, refusals::payloadEmpty.answer());
-    PushRequest request = std::move(*stream.request);
-    stream.request.reset();
+    PushRequest request = pushRequestOf(stream.head, stream.apnsId);
     request.body = std::move(stream.body);
     request.receivedAtMs = rules_->clockMs();
     stream.state = Stream::State::withReceiver;

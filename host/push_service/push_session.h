@@ -81,15 +81,19 @@ private:
         std::size_t headerBytes = 0;
         bool headerListTooLarge = false;
         std::string apnsId;
-        std::optional<PushRequest> request; // the checked head, while its body comes
         std::string body;
         std::optional<PushAnswer> refusal; // while refused
         std::size_t droppedBytes = 0;      // of the body of a refused request
         std::string answerBody;
         std::size_t answerSent = 0;
 
+        // Fields a head had, their strings' room kept for the next head's.
+        std::vector<std::pair<std::string, std::string>> spareFields;
+
         // Ready for another request, its strings' room kept.
         void reset();
+        void clearHead();
+        void addField(std::string_view name, std::string_view value);
     };
     struct Callbacks;
     friend struct Callbacks;
