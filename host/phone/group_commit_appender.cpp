@@ -125,16 +125,26 @@ void GroupCommitAppender::run() {
 }
 
 bool GroupCommitAppender::write(const std::vector<Group>& batch) {
+    // Each file's bytes are measured first and gathered in one string made to their size (grown line by
+    // line, copying them as it grew was a tenth of the writer's time).
     std::vector<Touched> files;
+    std::vector<std::size_t> sizes;
     std::size_t lineCount = 0;
     for (const Group& group : batch)
         for (const AppendLine& line : group.lines) {
             auto file = std::ranges::find(files, line.path, &Touched::path);
-            if (file == files.end())
+            if (file == files.end()) {
                 file = files.insert(files.end(), Touched{.path = line.path});
-            file->bytes.append(line.text).push_back('\n');
+                sizes.push_back(0);
+            }
+            sizes[static_cast<std::size_t>(file - files.begin())] += line.text.size() + 1;
             ++lineCount;
         }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        files[i].bytes.reserve(sizes[i]);
+    for (const Group& group : batch)
+        for (const AppendLine& line : group.lines)
+            std::ranges::find(files, line.path, &Touched::path)->bytes.append(line.text).push_back('\n');
 
     bool durable = true;
     for (Touched& file : files) {

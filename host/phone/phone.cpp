@@ -82,8 +82,15 @@ void Phone::receive(push_service::PushRequest request, push_service::AnswerPush 
 }
 
 void Phone::answerKeptPush(bool durable) {
-    KeptPush kept = std::move(pushesKept_.front());
-    pushesKept_.pop_front();
+    KeptPush kept = std::move(pushesKept_[pushesKeptFrom_++]);
+    if (pushesKeptFrom_ == pushesKept_.size()) {
+        pushesKept_.clear();
+        pushesKeptFrom_ = 0;
+    } else if (pushesKeptFrom_ >= 1024 && pushesKeptFrom_ * 2 >= pushesKept_.size()) {
+        pushesKept_.erase(pushesKept_.begin(),
+                          pushesKept_.begin() + static_cast<std::ptrdiff_t>(pushesKeptFrom_));
+        pushesKeptFrom_ = 0;
+    }
     kept.answer(durable ? std::move(kept.result)
                         : push_service::PushAnswer{500, "InternalServerError", std::nullopt});
 }

@@ -7,7 +7,6 @@
 #include "host/push_service/push_receiver.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,7 +88,10 @@ private:
         push_service::PushAnswer result;
     };
     void answerKeptPush(bool durable);
-    std::deque<KeptPush> pushesKept_;
+    // From pushesKeptFrom_ on, in a list whose room is kept (a deque made and freed a block every few
+    // pushes).
+    std::vector<KeptPush> pushesKept_;
+    std::size_t pushesKeptFrom_ = 0;
     FileName logFile_;
     std::map<std::string, std::pair<FileName, FileName>, std::less<>> activityFiles_; // timeline, received
     GroupCommitAppender appender_;
