@@ -72,7 +72,8 @@ void syncEachPush(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < inFlight; ++i)
             for (const AppendLine& line : pushLines(folder.path, n++)) {
-                const int fd = ::open(line.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+                const int fd =
+                    ::open(line.path.str().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
                 const std::string bytes = line.text + "\n";
                 benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
                 benchmark::DoNotOptimize(::fdatasync(fd));

@@ -15,7 +15,21 @@ void ChangeFeed::unsubscribe(std::uint64_t id) {
 }
 
 void ChangeFeed::publish(const PhoneChange& change) const {
-    const auto told = subscribers_;
+    Subscribers own;
+    const bool nested = publishing_;
+    Subscribers& told = nested ? own : telling_;
+    told.assign(subscribers_.begin(), subscribers_.end());
+    publishing_ = true;
+    struct Done {
+        const ChangeFeed& feed;
+        Subscribers& told;
+        bool nested;
+        ~Done() {
+            told.clear();
+            if (!nested)
+                feed.publishing_ = false;
+        }
+    } done{*this, told, nested};
     for (const auto& [id, subscriber] : told)
         if (std::ranges::any_of(subscribers_, [id = id](const auto& each) { return each.first == id; }))
             (*subscriber)(change);

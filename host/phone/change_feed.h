@@ -35,8 +35,13 @@ public:
     void publish(const PhoneChange& change) const;
 
 private:
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<const Subscriber>>> subscribers_;
+    using Subscribers = std::vector<std::pair<std::uint64_t, std::shared_ptr<const Subscriber>>>;
+    Subscribers subscribers_;
     std::uint64_t nextId_ = 1;
+    // The subscribers as they were when the change being told came, kept between changes so that telling
+    // one makes no list; a change told while another is being told makes a list of its own.
+    mutable Subscribers telling_;
+    mutable bool publishing_ = false;
 };
 
 } // namespace tessary::host::phone

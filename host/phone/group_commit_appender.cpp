@@ -34,9 +34,12 @@ bool syncFolder(const std::filesystem::path& folder) {
     return synced;
 }
 
+// Lists of lines kept for groups to come: about as many as a batch holds under load (ours).
+constexpr std::size_t maxSpareLines = 1024;
+
 // One file a batch touches: every line the batch has for it, in order.
 struct Touched {
-    std::string path;
+    FileName path;
     std::string bytes;
     int fd = -1;
     off_t sizeBefore = 0;
@@ -44,6 +47,11 @@ struct Touched {
 };
 
 } // namespace
+
+FileName::FileName() {
+    static const auto empty = std::make_shared<const std::string>();
+    name_ = empty;
+}
 
 GroupCommitAppender::GroupCommitAppender(event_base* loop, AppenderOptions options)
     : options_(std::move(options)) {
@@ -117,23 +125,33 @@ void GroupCommitAppender::run() {
 }
 
 bool GroupCommitAppender::write(const std::vector<Group>& batch) {
+    // Each file's bytes are measured first and gathered in one string made to their size (grown line by
+    // line, copying them as it grew was a tenth of the writer's time).
     std::vector<Touched> files;
+    std::vector<std::size_t> sizes;
     std::size_t lineCount = 0;
     for (const Group& group : batch)
         for (const AppendLine& line : group.lines) {
             auto file = std::ranges::find(files, line.path, &Touched::path);
-            if (file == files.end())
+            if (file == files.end()) {
                 file = files.insert(files.end(), Touched{.path = line.path});
-            file->bytes.append(line.text).push_back('\n');
+                sizes.push_back(0);
+            }
+            sizes[static_cast<std::size_t>(file - files.begin())] += line.text.size() + 1;
             ++lineCount;
         }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        files[i].bytes.reserve(sizes[i]);
+    for (const Group& group : batch)
+        for (const AppendLine& line : group.lines)
+            std::ranges::find(files, line.path, &Touched::path)->bytes.append(line.text).push_back('\n');
 
     bool durable = true;
     for (Touched& file : files) {
-        file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        file.fd = ::open(file.path.str().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         file.created = file.fd >= 0;
         if (!file.created && errno == EEXIST)
-            file.fd = ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            file.fd = ::open(file.path.str().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         struct stat status {};
         if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
             durable = false;
@@ -158,7 +176,7 @@ bool GroupCommitAppender::write(const std::vector<Group>& batch) {
         std::set<std::filesystem::path> folders;
         for (const Touched& file : files)
             if (file.created)
-                folders.insert(std::filesystem::path(file.path).parent_path());
+                folders.insert(std::filesystem::path(file.path.str()).parent_path());
         for (const auto& folder : folders)
             durable = durable && syncFolder(folder);
     }
@@ -178,14 +196,28 @@ void GroupCommitAppender::release() {
     char drained[64];
     while (::read(wakeRead_, drained, sizeof drained) > 0) {
     }
-    std::vector<Finished> finished;
     {
         const std::lock_guard lock(mutex_);
-        finished.swap(finished_);
+        releasing_.swap(finished_);
     }
-    for (Finished& group : finished)
+    struct Cleared { // whatever a callback throws, no group is called back twice
+        std::vector<Finished>& groups;
+        ~Cleared() { groups.clear(); }
+    } cleared{releasing_};
+    for (Finished& group : releasing_) {
         if (group.done)
             group.done(group.durable);
+        if (spareLines_.size() < maxSpareLines)
+            spareLines_.push_back(std::move(group.lines));
+    }
+}
+
+std::vector<AppendLine> GroupCommitAppender::spareLines() {
+    if (spareLines_.empty())
+        return {};
+    std::vector<AppendLine> lines = std::move(spareLines_.back());
+    spareLines_.pop_back();
+    return lines;
 }
 
 void GroupCommitAppender::onWake(int, short, void* self) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,12 +18,29 @@ struct event_base;
 
 namespace tessary::host::phone {
 
-// One line for one file, without its line end. The file is named by a plain string: a push's lines are
-// named per push, and std::filesystem::path splits its components on every construction and copy
-// (pathOf made 8% of the phone's samples under h2load; with it and PhoneActivity's entries in a deque,
-// 100,000 pushes to one activity took 2.9 s of the phone's CPU instead of 4.1 s).
+// A file's name as the appender takes it: made once and shared, so that the lines of every push copy
+// no string to name their files. A push's lines used to be named per push (pathOf made 8% of the
+// phone's samples under h2load as std::filesystem::path, which splits its components on every
+// construction and copy; as plain strings, 11 of the 58 allocations a push made).
+class FileName {
+public:
+    FileName();
+    FileName(std::string name) : name_(std::make_shared<const std::string>(std::move(name))) {}
+    FileName(const char* name) : FileName(std::string(name)) {}
+    FileName(const std::filesystem::path& name) : FileName(name.native()) {}
+
+    [[nodiscard]] const std::string& str() const { return *name_; }
+    friend bool operator==(const FileName& a, const FileName& b) {
+        return a.name_ == b.name_ || *a.name_ == *b.name_;
+    }
+
+private:
+    std::shared_ptr<const std::string> name_;
+};
+
+// One line for one file, without its line end.
 struct AppendLine {
-    std::string path;
+    FileName path;
     std::string text;
 };
 
@@ -60,6 +78,12 @@ public:
 
     [[nodiscard]] AppenderStats stats() const;
 
+    // A list to fill with a group's lines: one whose group is done, with the lines it had and their
+    // strings' room (assigned, they need no allocation), or an empty one. On the loop's thread.
+    // A push's lines live from the push until its batch is synced, hundreds of pushes later; made anew
+    // for each push and freed a batch at a time, they were among the costliest of glibc's allocations.
+    [[nodiscard]] std::vector<AppendLine> spareLines();
+
 private:
     struct Group {
         std::vector<AppendLine> lines;
@@ -88,6 +112,8 @@ private:
         std::vector<AppendLine> lines;
     };
     std::vector<Finished> finished_;
+    std::vector<Finished> releasing_;                 // on the loop's thread
+    std::vector<std::vector<AppendLine>> spareLines_; // on the loop's thread
     AppenderStats stats_;
     bool stopping_ = false;
     std::thread writer_;

@@ -23,7 +23,8 @@ constexpr double longestTimerSeconds = 60;
 
 Phone::Phone(event_base* loop, PhoneOptions options)
     : loop_(loop), options_(std::move(options)), folder_(options_.stateDir),
-      model_(options_.bundleId, folder_.pushToStartTokens()), appender_(loop, options_.appender) {
+      model_(options_.bundleId, folder_.pushToStartTokens()), logFile_(folder_.fileName(PhoneFile::log, {})),
+      appender_(loop, options_.appender) {
     const Date resumedAt = now();
     for (const StoredActivity& stored : folder_.activities())
         if (const auto problem = model_.restore(stored, resumedAt))
@@ -45,20 +46,53 @@ Date Phone::now() const {
 }
 
 void Phone::keep(std::vector<DurableLine> lines, std::function<void(bool durable)> done) {
-    std::vector<AppendLine> appended;
-    appended.reserve(lines.size());
-    for (DurableLine& line : lines)
-        appended.push_back({folder_.fileName(line.file, line.activityId), std::move(line.text)});
+    // The lines are copied into a list the appender gave back, whose strings have room for them: the
+    // model's own strings live only as long as this push's turn.
+    std::vector<AppendLine> appended = appender_.spareLines();
+    appended.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        appended[i].path = fileName(lines[i].file, lines[i].activityId);
+        appended[i].text.assign(lines[i].text);
+    }
     appender_.append(std::move(appended), std::move(done));
+}
+
+const FileName& Phone::fileName(PhoneFile file, std::string_view activityId) {
+    if (file == PhoneFile::log)
+        return logFile_;
+    auto found = activityFiles_.find(activityId);
+    if (found == activityFiles_.end())
+        found = activityFiles_
+                    .try_emplace(std::string(activityId), folder_.fileName(PhoneFile::timeline, activityId),
+                                 folder_.fileName(PhoneFile::received, activityId))
+                    .first;
+    return file == PhoneFile::timeline ? found->second.first : found->second.second;
 }
 
 void Phone::receive(push_service::PushRequest request, push_service::AnswerPush answer) {
     PushReceipt receipt = model_.receivePush(request, now());
-    keep(std::move(receipt.lines),
-         [answer = std::move(answer), result = std::move(receipt.answer)](bool durable) {
-             answer(durable ? result : push_service::PushAnswer{500, "InternalServerError", std::nullopt});
-         });
+    pushesKept_.push_back({std::move(answer), std::move(receipt.answer)});
+    try {
+        keep(std::move(receipt.lines), [this](bool durable) { answerKeptPush(durable); });
+    } catch (...) {
+        pushesKept_.pop_back();
+        throw;
+    }
     armTimer();
+}
+
+void Phone::answerKeptPush(bool durable) {
+    KeptPush kept = std::move(pushesKept_[pushesKeptFrom_++]);
+    if (pushesKeptFrom_ == pushesKept_.size()) {
+        pushesKept_.clear();
+        pushesKeptFrom_ = 0;
+    } else if (pushesKeptFrom_ >= 1024 && pushesKeptFrom_ * 2 >= pushesKept_.size()) {
+        pushesKept_.erase(pushesKept_.begin(),
+                          pushesKept_.begin() + static_cast<std::ptrdiff_t>(pushesKeptFrom_));
+        pushesKeptFrom_ = 0;
+    }
+    kept.answer(durable ? std::move(kept.result)
+                        : push_service::PushAnswer{500, "InternalServerError", std::nullopt});
 }
 
 void Phone::replyWhenKept(AppReply reply, Reply to) {

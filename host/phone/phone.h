@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ public:
 
 private:
     void keep(std::vector<DurableLine> lines, std::function<void(bool durable)> done);
+    // The appender's name of a file of the state folder, made once per file.
+    [[nodiscard]] const FileName& fileName(PhoneFile file, std::string_view activityId);
     void replyWhenKept(AppReply reply, Reply to);
     void armTimer();
     static void onTimer(int fd, short what, void* self);
@@ -77,6 +80,20 @@ private:
     StateFolder folder_;
     PhoneModel model_;
     std::vector<std::string> restoreProblems_;
+    // Each push's answer, until its lines are durable: the appender calls back in the order it was
+    // given groups, so the first here is the one it calls back for (a callback that held the answer
+    // itself would need an allocation of its own per push).
+    struct KeptPush {
+        push_service::AnswerPush answer;
+        push_service::PushAnswer result;
+    };
+    void answerKeptPush(bool durable);
+    // From pushesKeptFrom_ on, in a list whose room is kept (a deque made and freed a block every few
+    // pushes).
+    std::vector<KeptPush> pushesKept_;
+    std::size_t pushesKeptFrom_ = 0;
+    FileName logFile_;
+    std::map<std::string, std::pair<FileName, FileName>, std::less<>> activityFiles_; // timeline, received
     GroupCommitAppender appender_;
     event* timer_ = nullptr;
     std::unique_ptr<AppInterface> appInterface_;

@@ -1,6 +1,7 @@
 #include "host/phone/phone_activity.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tessary::host::phone {
 
@@ -21,6 +22,24 @@ std::string_view verdictName(Verdict verdict) {
         return "dropped";
     }
     return "applied";
+}
+
+ActivityEntries::~ActivityEntries() {
+    std::allocator<ActivityEntry> allocator;
+    for (std::size_t i = 0; i < size_; ++i)
+        std::destroy_at(at(i));
+    for (std::size_t block = 0; block < blocks_.size(); ++block)
+        allocator.deallocate(blocks_[block], capacity(block));
+}
+
+void ActivityEntries::push_back(ActivityEntry entry) {
+    const auto [block, offset] = place(size_);
+    if (block == blocks_.size()) {
+        blocks_.reserve(block + 1);
+        blocks_.push_back(std::allocator<ActivityEntry>().allocate(capacity(block)));
+    }
+    std::construct_at(blocks_[block] + offset, std::move(entry));
+    ++size_;
 }
 
 PhoneActivity::PhoneActivity(std::string id, std::string startLine, Arrival arrival, ReceivedPayload start,

@@ -5,11 +5,14 @@
 #include "host/phone/received_payload.h"
 #include "platform/foundation/json_writer.h"
 
-#include <deque>
+#include <bit>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessary::host::phone {
@@ -33,6 +36,83 @@ struct ActivityEntry {
     std::optional<ReceivedPayload> payload; // what it says; none when it does not decode
 };
 
+// An activity's entries, in order, in blocks that never move: the first holds 1 entry, each next one twice
+// as many as the one before, up to 256 a block. An activity pushed to many times takes a block every 256
+// pushes (a deque took one per push, each entry being larger than its blocks, and those allocations,
+// never freed, cost glibc's malloc more than any other the phone made per push); one with a few entries
+// takes no more room than it needs.
+class ActivityEntries {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ActivityEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const ActivityEntry*;
+        using reference = const ActivityEntry&;
+
+        Iterator() = default;
+        Iterator(const ActivityEntries* entries, std::size_t index) : entries_(entries), index_(index) {}
+        reference operator*() const { return (*entries_)[index_]; }
+        pointer operator->() const { return &(*entries_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+    private:
+        const ActivityEntries* entries_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    ActivityEntries() = default;
+    ActivityEntries(const ActivityEntries&) = delete;
+    ActivityEntries& operator=(const ActivityEntries&) = delete;
+    ~ActivityEntries();
+
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] const ActivityEntry& operator[](std::size_t index) const { return *at(index); }
+    [[nodiscard]] ActivityEntry& operator[](std::size_t index) { return *at(index); }
+    [[nodiscard]] const ActivityEntry& front() const { return (*this)[0]; }
+    [[nodiscard]] const ActivityEntry& back() const { return (*this)[size_ - 1]; }
+    [[nodiscard]] Iterator begin() const { return {this, 0}; }
+    [[nodiscard]] Iterator end() const { return {this, size_}; }
+
+    void push_back(ActivityEntry entry);
+
+private:
+    static constexpr std::size_t doublingBlocks = 8; // of 1, 2, 4, ... 128 entries: 255 in all
+    static constexpr std::size_t largestBlock = 256;
+    static constexpr std::size_t inDoublingBlocks = (std::size_t{1} << doublingBlocks) - 1;
+
+    // Block `block` and the place of entry `index` in it.
+    static std::pair<std::size_t, std::size_t> place(std::size_t index) {
+        if (index < inDoublingBlocks) {
+            const auto block = static_cast<std::size_t>(std::bit_width(index + 1) - 1);
+            return {block, index + 1 - (std::size_t{1} << block)};
+        }
+        const std::size_t rest = index - inDoublingBlocks;
+        return {doublingBlocks + rest / largestBlock, rest % largestBlock};
+    }
+    static std::size_t capacity(std::size_t block) {
+        return block < doublingBlocks ? std::size_t{1} << block : largestBlock;
+    }
+    [[nodiscard]] ActivityEntry* at(std::size_t index) const {
+        const auto [block, offset] = place(index);
+        return blocks_[block] + offset;
+    }
+
+    std::vector<ActivityEntry*> blocks_; // raw room, entries made in it in place
+    std::size_t size_ = 0;
+};
+
 // One activity on the phone: its start and every later line sent to it, judged as they arrive by the
 // lifecycle's order of pushes (lifecycle::PushOrder), and its life as the platform runs it
 // (lifecycle::ActivityLife over the lines it applied).
@@ -48,7 +128,7 @@ public:
     [[nodiscard]] const std::string& attributesJson() const { return attributesJson_; }
     // The token its updates are pushed to, when the app asked for one.
     [[nodiscard]] const std::optional<std::string>& updateToken() const { return updateToken_; }
-    [[nodiscard]] const std::deque<ActivityEntry>& entries() const { return entries_; }
+    [[nodiscard]] const ActivityEntries& entries() const { return entries_; }
 
     // Judges one more line sent to the activity (a push to its update token, or an app call) and keeps
     // it. A line that does not decode is dropped: the phone never shows it.
@@ -95,8 +175,8 @@ private:
     input::AnyAttributes attributes_;
     std::string attributesJson_;
     std::optional<std::string> updateToken_;
-    // A deque: an activity pushed to many times never moves the entries it holds to grow.
-    std::deque<ActivityEntry> entries_;
+    // An activity pushed to many times never moves the entries it holds to grow.
+    ActivityEntries entries_;
     std::vector<Applied> applied_;
     std::vector<lifecycle::PushEvent> appliedEvents_;
     lifecycle::PushOrder order_;

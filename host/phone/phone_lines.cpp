@@ -141,10 +141,13 @@ void writeActivity(JsonWriter& writer, const PhoneActivity* activity, Date momen
         writer.null();
 }
 
-PhoneChange pushChange(const PushRequest& request, Date now, const PushAnswer& answer,
-                       const PhoneActivity* activity, const std::optional<ReceivedPayload>& payload,
-                       const PushOutcome* outcome) {
-    PhoneChange change{PhoneChange::Kind::push, activity ? activity->id() : "", now, {}};
+void pushChange(PhoneChange& change, const PushRequest& request, Date now, const PushAnswer& answer,
+                const PhoneActivity* activity, const std::optional<ReceivedPayload>& payload,
+                const PushOutcome* outcome) {
+    change.kind = PhoneChange::Kind::push;
+    change.activityId.assign(activity ? std::string_view(activity->id()) : std::string_view());
+    change.at = now;
+    change.json.clear();
     JsonWriter writer(change.json);
     writer.beginObject().member("kind", "push").member("at", now);
     writeHeaders(writer, request);
@@ -155,7 +158,6 @@ PhoneChange pushChange(const PushRequest& request, Date now, const PushAnswer& a
         writeOutcome(writer, *outcome);
     writeActivity(writer, activity, now);
     writer.endObject();
-    return change;
 }
 
 PhoneChange appChange(const ActivityEntry& entry, const PhoneActivity& activity) {

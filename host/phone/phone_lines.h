@@ -28,10 +28,10 @@ namespace tessary::host::phone {
                                       const PushOutcome* outcome, bool keepsBody);
 [[nodiscard]] std::string appLogLine(const ActivityEntry& entry, const PhoneActivity& activity);
 
-[[nodiscard]] PhoneChange pushChange(const push_service::PushRequest& request, foundation::Date now,
-                                     const push_service::PushAnswer& answer, const PhoneActivity* activity,
-                                     const std::optional<ReceivedPayload>& payload,
-                                     const PushOutcome* outcome);
+// A push's change, made in `change` (whose strings keep their room from one push to the next).
+void pushChange(PhoneChange& change, const push_service::PushRequest& request, foundation::Date now,
+                const push_service::PushAnswer& answer, const PhoneActivity* activity,
+                const std::optional<ReceivedPayload>& payload, const PushOutcome* outcome);
 [[nodiscard]] PhoneChange appChange(const ActivityEntry& entry, const PhoneActivity& activity);
 [[nodiscard]] PhoneChange stateChange(const PhoneActivity& activity, const lifecycle::Shown& shown,
                                       foundation::Date at);

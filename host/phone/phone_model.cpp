@@ -64,6 +64,24 @@ std::optional<std::string> startRefusal(const ReceivedPayload& payload, const in
     return std::nullopt;
 }
 
+// The three lines a line of a timeline leaves, moved into place (a braced list would copy each).
+std::vector<DurableLine> timelineLines(std::string_view activityId, std::string line, std::string received,
+                                       std::string log) {
+    std::vector<DurableLine> lines;
+    lines.reserve(3);
+    lines.push_back({PhoneFile::timeline, activityId, std::move(line)});
+    lines.push_back({PhoneFile::received, activityId, std::move(received)});
+    lines.push_back({PhoneFile::log, {}, std::move(log)});
+    return lines;
+}
+
+std::vector<DurableLine> logLine(std::string log) {
+    std::vector<DurableLine> lines;
+    lines.reserve(1);
+    lines.push_back({PhoneFile::log, {}, std::move(log)});
+    return lines;
+}
+
 struct StoredArrival {
     Arrival arrival;
     std::optional<std::string> updateToken;
@@ -126,18 +144,37 @@ void PhoneModel::reported(Held& held, Date now) {
     held.reportedUntil = now;
 }
 
+void PhoneModel::publishPush(const PushRequest& request, Date now, const PushAnswer& answer,
+                             const PhoneActivity* activity, const std::optional<ReceivedPayload>& payload,
+                             const PushOutcome* outcome) {
+    if (pushChangeInUse_) { // a subscriber received a push while told of one
+        PhoneChange change;
+        pushChange(change, request, now, answer, activity, payload, outcome);
+        changes_.publish(change);
+        return;
+    }
+    pushChangeInUse_ = true;
+    try {
+        pushChange(pushChange_, request, now, answer, activity, payload, outcome);
+        changes_.publish(pushChange_);
+    } catch (...) {
+        pushChangeInUse_ = false;
+        throw;
+    }
+    pushChangeInUse_ = false;
+}
+
 PushReceipt PhoneModel::refuse(const PushRequest& request, Date now, PushAnswer answer,
                                const PhoneActivity* activity) {
-    changes_.publish(pushChange(request, now, answer, activity, std::nullopt, nullptr));
+    publishPush(request, now, answer, activity, std::nullopt, nullptr);
     std::string log = pushLogLine(request, now, answer, activity, std::nullopt, nullptr, true);
-    return {std::move(answer), {{PhoneFile::log, {}, std::move(log)}}};
+    return {std::move(answer), logLine(std::move(log))};
 }
 
 PushReceipt PhoneModel::dropOutside(const PushRequest& request, Date now, const PhoneActivity* activity,
                                     PushOutcome outcome) {
-    changes_.publish(pushChange(request, now, {}, activity, std::nullopt, &outcome));
-    return {{},
-            {{PhoneFile::log, {}, pushLogLine(request, now, {}, activity, std::nullopt, &outcome, true)}}};
+    publishPush(request, now, {}, activity, std::nullopt, &outcome);
+    return {{}, logLine(pushLogLine(request, now, {}, activity, std::nullopt, &outcome, true))};
 }
 
 PushReceipt PhoneModel::receivePush(const PushRequest& request, Date now) {
@@ -159,7 +196,7 @@ PushReceipt PhoneModel::receivePush(const PushRequest& request, Date now) {
         return refuse(request, now, {410, "Unregistered", millisecondsSince1970(activity->endedAt())},
                       activity);
 
-    const std::optional<std::string> line = timelineLine(request.body, parser_);
+    std::optional<std::string> line = timelineLine(request.body, parser_);
     if (!line)
         return dropOutside(request, now, activity, PushOutcome::dropped("the body is not one JSON document"));
     const Arrival arrival{Source::push, {}, now};
@@ -167,13 +204,10 @@ PushReceipt PhoneModel::receivePush(const PushRequest& request, Date now) {
     if (activity) {
         const ActivityEntry& entry = activity->receive(*line, arrival, parser_);
         reported(*held, now);
-        changes_.publish(pushChange(request, now, {}, activity, entry.payload, &entry.outcome));
+        publishPush(request, now, {}, activity, entry.payload, &entry.outcome);
         return {{},
-                {{PhoneFile::timeline, activity->id(), *line},
-                 {PhoneFile::received, activity->id(), receivedLine(arrival, &request, std::nullopt)},
-                 {PhoneFile::log,
-                  {},
-                  pushLogLine(request, now, {}, activity, entry.payload, &entry.outcome, false)}}};
+                timelineLines(activity->id(), std::move(*line), receivedLine(arrival, &request, std::nullopt),
+                              pushLogLine(request, now, {}, activity, entry.payload, &entry.outcome, false))};
     }
 
     std::optional<ReceivedPayload> payload;
@@ -192,13 +226,10 @@ PushReceipt PhoneModel::receivePush(const PushRequest& request, Date now) {
     PhoneActivity& started = add(
         std::make_unique<PhoneActivity>(randomUuid(), *line, arrival, std::move(*payload), updateToken), now);
     const ActivityEntry& entry = started.entries().front();
-    changes_.publish(pushChange(request, now, {}, &started, entry.payload, &entry.outcome));
+    publishPush(request, now, {}, &started, entry.payload, &entry.outcome);
     return {{},
-            {{PhoneFile::timeline, started.id(), *line},
-             {PhoneFile::received, started.id(), receivedLine(arrival, &request, updateToken)},
-             {PhoneFile::log,
-              {},
-              pushLogLine(request, now, {}, &started, entry.payload, &entry.outcome, false)}}};
+            timelineLines(started.id(), std::move(*line), receivedLine(arrival, &request, updateToken),
+                          pushLogLine(request, now, {}, &started, entry.payload, &entry.outcome, false))};
 }
 
 Date PhoneModel::appTimestamp(const PhoneActivity& activity, Date now) const {
@@ -235,9 +266,9 @@ AppReply PhoneModel::appLine(Held& held, std::string_view call, std::string line
         writeActivity(writer, &activity, now);
         writer.endObject();
     }
-    reply.lines = {{PhoneFile::timeline, activity.id(), std::move(line)},
-                   {PhoneFile::received, activity.id(), receivedLine(entry.arrival, nullptr, std::nullopt)},
-                   {PhoneFile::log, {}, appLogLine(entry, activity)}};
+    reply.lines =
+        timelineLines(activity.id(), std::move(line), receivedLine(entry.arrival, nullptr, std::nullopt),
+                      appLogLine(entry, activity));
     return reply;
 }
 
@@ -271,9 +302,8 @@ AppReply PhoneModel::appStart(std::string_view body, Date now) {
         writeActivity(writer, &started, now);
         writer.endObject();
     }
-    reply.lines = {{PhoneFile::timeline, started.id(), std::move(line)},
-                   {PhoneFile::received, started.id(), receivedLine(arrival, nullptr, updateToken)},
-                   {PhoneFile::log, {}, appLogLine(entry, started)}};
+    reply.lines = timelineLines(started.id(), std::move(line), receivedLine(arrival, nullptr, updateToken),
+                                appLogLine(entry, started));
     return reply;
 }
 

@@ -26,7 +26,8 @@ enum class PhoneFile {
 // One line the phone keeps: it answers only once the line is durable.
 struct DurableLine {
     PhoneFile file = PhoneFile::log; // controls the file
-    std::string activityId;          // controls whose timeline, for the first two files
+    std::string_view activityId;     // controls whose timeline, for the first two files: the activity's
+                                     // own id, which lives as long as the model
     std::string text;                // controls the line, without its line end
 };
 
@@ -123,6 +124,10 @@ private:
     // A push the phone drops before any timeline holds it: the log keeps it whole.
     [[nodiscard]] PushReceipt dropOutside(const push_service::PushRequest& request, foundation::Date now,
                                           const PhoneActivity* activity, PushOutcome outcome);
+    // Tells the subscribers of a push's change.
+    void publishPush(const push_service::PushRequest& request, foundation::Date now,
+                     const push_service::PushAnswer& answer, const PhoneActivity* activity,
+                     const std::optional<ReceivedPayload>& payload, const PushOutcome* outcome);
     [[nodiscard]] AppReply appLine(Held& held, std::string_view call, std::string line, foundation::Date now);
     [[nodiscard]] AppReply checkedOpen(std::string_view id, foundation::Date now, Held*& held);
     [[nodiscard]] foundation::Date appTimestamp(const PhoneActivity& activity, foundation::Date now) const;
@@ -133,6 +138,9 @@ private:
     std::map<std::string, std::size_t, std::less<>> byId_, byUpdateToken_;
     ChangeFeed changes_;
     foundation::JsonParser parser_;
+    // A push's change is made here and told, its strings' room kept for the next push's.
+    PhoneChange pushChange_;
+    bool pushChangeInUse_ = false;
 };
 
 } // namespace tessary::host::phone

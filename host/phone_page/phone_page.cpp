@@ -111,12 +111,22 @@ PhonePage::~PhonePage() {
 }
 
 void PhonePage::changed(const phone::PhoneChange& change) {
-    log_.push_back(change.json);
-    if (log_.size() > options_.logLength) {
+    if (options_.logLength > 0 && log_.size() >= options_.logLength) {
+        // The oldest change makes room for the newest, its string's room kept.
+        std::string oldest = std::move(log_.front());
         log_.pop_front();
         ++logLeft_;
+        oldest.assign(change.json);
+        log_.push_back(std::move(oldest));
+    } else {
+        log_.push_back(change.json);
+        if (log_.size() > options_.logLength) {
+            log_.pop_front();
+            ++logLeft_;
+        }
     }
-    streams_.sendAll(event({}, change.json));
+    if (!streams_.empty())
+        streams_.sendAll(event({}, change.json));
     // A push that reached no activity changes no picture.
     if (!change.activityId.empty()) {
         ++generation_;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,7 +38,38 @@ struct PushAnswer {
                                              // milliseconds since 1970
 };
 
-using AnswerPush = std::function<void(PushAnswer)>;
+class PushSession;
+
+// The answer to one push, to be given once. It either calls any callable it was made from (a test's, a
+// receiver's own), or is the push service's own: that one answers its stream at most once, harmlessly
+// after the client went away, and answers 500 InternalServerError when it is let go of unanswered.
+// Move-only; one moved from answers nothing. The service's own carries no allocation of its own (a
+// std::function over a shared state made two allocations per push).
+class AnswerPush {
+public:
+    AnswerPush() = default;
+    template <class F>
+    requires(!std::same_as<std::remove_cvref_t<F>, AnswerPush> && std::invocable<F&, PushAnswer>)
+        AnswerPush(F&& call)
+        : call_(std::forward<F>(call)) {}
+    AnswerPush(AnswerPush&& other) noexcept;
+    AnswerPush& operator=(AnswerPush&& other) noexcept;
+    AnswerPush(const AnswerPush&) = delete;
+    AnswerPush& operator=(const AnswerPush&) = delete;
+    ~AnswerPush();
+
+    void operator()(PushAnswer answer);
+
+private:
+    friend class PushSession;
+    AnswerPush(std::weak_ptr<PushSession> session, std::int32_t streamId)
+        : session_(std::move(session)), streamId_(streamId) {}
+    void abandon() noexcept;
+
+    std::function<void(PushAnswer)> call_;
+    std::weak_ptr<PushSession> session_; // the service's own: its session and stream, until answered
+    std::int32_t streamId_ = 0;
+};
 
 class PushReceiver {
 public:

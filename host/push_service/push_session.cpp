@@ -5,7 +5,9 @@
 #include "platform/foundation/json_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <event2/buffer.h>
 #include <limits>
@@ -50,34 +52,156 @@ std::optional<std::uint64_t> contentLength(const RequestHead& head) {
 
 } // namespace
 
-// The answer a receiver holds: delivers at most once, and answers 500 InternalServerError if the
-// receiver lets go of it without answering.
-class PushSession::PendingAnswer {
+// nghttp2's memory for one session: blocks of a few sizes, each kept on a list of its size when freed
+// and handed out again, up to a bound. nghttp2 makes about six allocations for each stream (the stream,
+// its response's headers, the frames queued for it), most of which live until the stream's answer,
+// hundreds of streams later under load: with glibc's malloc they cost more than nghttp2's own work.
+// Single-threaded, as the session is.
+class PushSession::Memory {
 public:
-    PendingAnswer(std::weak_ptr<PushSession> session, std::int32_t streamId)
-        : session_(std::move(session)), streamId_(streamId) {}
-    PendingAnswer(const PendingAnswer&) = delete;
-    PendingAnswer& operator=(const PendingAnswer&) = delete;
-    ~PendingAnswer() {
-        try {
-            deliver(refusals::internalServerError.answer());
-        } catch (...) { // the client is left without an answer; its stream closes with the connection
-        }
+    Memory() = default;
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    ~Memory() {
+        for (auto& blocks : spare_)
+            for (void* block : blocks)
+                std::free(block);
     }
 
-    void deliver(PushAnswer answer) {
-        if (delivered_)
-            return;
-        delivered_ = true;
-        if (const auto session = session_.lock())
-            session->answer(streamId_, std::move(answer));
+    [[nodiscard]] nghttp2_mem callbacks() {
+        return {this, &Memory::allocate, &Memory::release, &Memory::allocateZeroed, &Memory::resize};
     }
 
 private:
-    std::weak_ptr<PushSession> session_;
-    std::int32_t streamId_;
-    bool delivered_ = false;
+    // A block's first 16 bytes (which keep what follows aligned as malloc's) hold its size class.
+    static constexpr std::size_t headerBytes = 16;
+    static constexpr std::size_t classCount = 8; // blocks of 64 bytes to 8 KiB
+    static constexpr std::uint8_t unpooled = 0xff;
+    static constexpr std::size_t blockBytes(std::size_t sizeClass) { return std::size_t{64} << sizeClass; }
+    static constexpr std::size_t maxSpare(std::size_t sizeClass) { return sizeClass < 5 ? 512 : 32; }
+
+    static std::uint8_t classOf(std::size_t size) {
+        for (std::uint8_t sizeClass = 0; sizeClass < classCount; ++sizeClass)
+            if (size + headerBytes <= blockBytes(sizeClass))
+                return sizeClass;
+        return unpooled;
+    }
+    static std::uint8_t& classOfBlock(void* block) { return *static_cast<std::uint8_t*>(block); }
+    static void* blockOf(void* pointer) { return static_cast<char*>(pointer) - headerBytes; }
+    static void* pointerOf(void* block) { return static_cast<char*>(block) + headerBytes; }
+    static std::size_t usableBytes(void* pointer) {
+        const std::uint8_t sizeClass = classOfBlock(blockOf(pointer));
+        return sizeClass == unpooled ? 0 : blockBytes(sizeClass) - headerBytes;
+    }
+
+    void* take(std::size_t size) {
+        const std::uint8_t sizeClass = classOf(size);
+        void* block = nullptr;
+        if (sizeClass == unpooled)
+            block = std::malloc(size + headerBytes);
+        else if (!spare_[sizeClass].empty()) {
+            block = spare_[sizeClass].back();
+            spare_[sizeClass].pop_back();
+        } else
+            block = std::malloc(blockBytes(sizeClass));
+        if (!block)
+            return nullptr;
+        classOfBlock(block) = sizeClass;
+        return pointerOf(block);
+    }
+    void give(void* pointer) {
+        if (!pointer)
+            return;
+        void* block = blockOf(pointer);
+        const std::uint8_t sizeClass = classOfBlock(block);
+        if (sizeClass != unpooled && spare_[sizeClass].size() < maxSpare(sizeClass)) {
+            try {
+                spare_[sizeClass].push_back(block);
+                return;
+            } catch (const std::bad_alloc&) { // freed at once instead
+            }
+        }
+        std::free(block);
+    }
+
+    static void* allocate(std::size_t size, void* self) { return static_cast<Memory*>(self)->take(size); }
+    static void release(void* pointer, void* self) { static_cast<Memory*>(self)->give(pointer); }
+    static void* allocateZeroed(std::size_t count, std::size_t size, void* self) {
+        if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size)
+            return nullptr;
+        void* pointer = allocate(count * size, self);
+        if (pointer)
+            std::memset(pointer, 0, count * size);
+        return pointer;
+    }
+    static void* resize(void* pointer, std::size_t size, void* self) {
+        auto& memory = *static_cast<Memory*>(self);
+        if (!pointer)
+            return memory.take(size);
+        if (size == 0) {
+            memory.give(pointer);
+            return nullptr;
+        }
+        if (size <= usableBytes(pointer))
+            return pointer;
+        void* block = blockOf(pointer);
+        if (classOfBlock(block) == unpooled) {
+            void* grown = std::realloc(block, size + headerBytes);
+            return grown ? pointerOf(grown) : nullptr;
+        }
+        void* moved = memory.take(size);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, pointer, usableBytes(pointer));
+        memory.give(pointer);
+        return moved;
+    }
+
+    std::array<std::vector<void*>, classCount> spare_;
 };
+
+AnswerPush::AnswerPush(AnswerPush&& other) noexcept
+    : call_(std::move(other.call_)), session_(std::move(other.session_)), streamId_(other.streamId_) {
+    other.call_ = nullptr;
+    other.session_.reset();
+}
+
+AnswerPush& AnswerPush::operator=(AnswerPush&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        call_ = std::move(other.call_);
+        session_ = std::move(other.session_);
+        streamId_ = other.streamId_;
+        other.call_ = nullptr;
+        other.session_.reset();
+    }
+    return *this;
+}
+
+AnswerPush::~AnswerPush() {
+    abandon();
+}
+
+void AnswerPush::abandon() noexcept {
+    try {
+        if (const auto session = session_.lock()) {
+            session_.reset();
+            session->answer(streamId_, refusals::internalServerError.answer());
+        }
+    } catch (...) { // the client is left without an answer; its stream closes with the connection
+    }
+}
+
+void AnswerPush::operator()(PushAnswer answer) {
+    if (call_) {
+        call_(std::move(answer));
+        return;
+    }
+    const std::weak_ptr<PushSession> session = std::move(session_);
+    session_.reset();
+    if (const auto live = session.lock())
+        live->answer(streamId_, std::move(answer));
+}
 
 // nghttp2's callbacks, each a thin step into the session. No exception crosses into nghttp2.
 struct PushSession::Callbacks {
@@ -94,7 +218,7 @@ struct PushSession::Callbacks {
     static int beginHeaders(nghttp2_session*, const nghttp2_frame* frame, void* user) {
         return guarded([&] {
             if (frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST)
-                self(user).streams_.try_emplace(frame->hd.stream_id);
+                self(user).openStream(frame->hd.stream_id);
             return 0;
         });
     }
@@ -112,7 +236,7 @@ struct PushSession::Callbacks {
             stream->headerBytes += nameLength + valueLength + 32;
             if (stream->headerBytes > self(user).rules_->maxHeaderListBytes) {
                 stream->headerListTooLarge = true;
-                stream->head = {};
+                stream->clearHead();
                 return 0;
             }
             const std::string_view n(reinterpret_cast<const char*>(name), nameLength);
@@ -122,9 +246,7 @@ struct PushSession::Callbacks {
             else if (n == ":path")
                 stream->head.path = v;
             else if (!n.starts_with(':')) {
-                if (stream->head.fields.empty())
-                    stream->head.fields.reserve(12);
-                stream->head.fields.emplace_back(n, v);
+                stream->addField(n, v);
             }
             return 0;
         });
@@ -157,14 +279,7 @@ struct PushSession::Callbacks {
     static int streamClosed(nghttp2_session*, std::int32_t id, std::uint32_t, void* user) {
         return guarded([&] {
             PushSession& session = self(user);
-            const auto found = session.streams_.find(id);
-            if (found == session.streams_.end())
-                return 0;
-            if (found->second.state == Stream::State::withReceiver)
-                --session.withReceiver_;
-            session.streams_.erase(found);
-            session.lastStream_ = nullptr;
-            session.finishShutdownWhenAnswered();
+            session.closeStream(id);
             return 0;
         });
     }
@@ -215,7 +330,9 @@ PushSession::PushSession(std::shared_ptr<const SessionRules> rules, PushReceiver
     nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, Callbacks::dataChunk);
     nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, Callbacks::streamClosed);
     nghttp2_session_callbacks_set_on_frame_send_callback(callbacks, Callbacks::frameSent);
-    const int made = nghttp2_session_server_new(&session_, callbacks, this);
+    memory_ = std::make_unique<Memory>();
+    nghttp2_mem memory = memory_->callbacks();
+    const int made = nghttp2_session_server_new3(&session_, callbacks, this, nullptr, &memory);
     nghttp2_session_callbacks_del(callbacks);
     if (made != 0)
         throw std::bad_alloc();
@@ -237,14 +354,87 @@ PushSession::~PushSession() {
     nghttp2_session_del(session_);
 }
 
+namespace {
+
+template <class Streams> auto findStream(Streams& streams, std::int32_t id) {
+    const auto found = std::ranges::lower_bound(streams, id, {}, [](const auto& each) { return each.first; });
+    return found != streams.end() && found->first == id ? found : streams.end();
+}
+
+} // namespace
+
+void PushSession::Stream::reset() {
+    state = State::head;
+    clearHead();
+    headerBytes = 0;
+    headerListTooLarge = false;
+    apnsId.clear();
+    body.clear();
+    refusal.reset();
+    droppedBytes = 0;
+    answerBody.clear();
+    answerSent = 0;
+}
+
+void PushSession::Stream::clearHead() {
+    head.method.clear();
+    head.path.clear();
+    for (auto& field : head.fields)
+        spareFields.push_back(std::move(field));
+    head.fields.clear();
+}
+
+void PushSession::Stream::addField(std::string_view name, std::string_view value) {
+    if (spareFields.empty()) {
+        head.fields.emplace_back(name, value);
+        return;
+    }
+    auto field = std::move(spareFields.back());
+    spareFields.pop_back();
+    field.first.assign(name);
+    field.second.assign(value);
+    head.fields.push_back(std::move(field));
+}
+
 PushSession::Stream* PushSession::stream(std::int32_t id) {
     // nghttp2 calls back for one stream many times in a row (once per header field).
     if (id == lastId_ && lastStream_)
         return lastStream_;
-    const auto found = streams_.find(id);
+    const auto found = findStream(streams_, id);
     lastId_ = id;
-    lastStream_ = found == streams_.end() ? nullptr : &found->second;
+    lastStream_ = found == streams_.end() ? nullptr : found->second.get();
     return lastStream_;
+}
+
+void PushSession::openStream(std::int32_t id) {
+    const auto at = std::ranges::lower_bound(streams_, id, {}, [](const auto& each) { return each.first; });
+    if (at != streams_.end() && at->first == id)
+        return;
+    std::unique_ptr<Stream> made;
+    if (spareStreams_.empty())
+        made = std::make_unique<Stream>();
+    else {
+        made = std::move(spareStreams_.back());
+        spareStreams_.pop_back();
+    }
+    streams_.emplace(at, id, std::move(made));
+    lastStream_ = nullptr;
+}
+
+void PushSession::closeStream(std::int32_t id) {
+    const auto found = findStream(streams_, id);
+    if (found == streams_.end())
+        return;
+    if (found->second->state == Stream::State::withReceiver)
+        --withReceiver_;
+    std::unique_ptr<Stream> closed = std::move(found->second);
+    streams_.erase(found);
+    lastStream_ = nullptr;
+    if (spareStreams_.size() < rules_->maxConcurrentStreams) {
+        closed->reset();
+        spareStreams_.push_back(std::move(closed));
+    }
+    finishShutdownWhenAnswered();
 }
 
 bool PushSession::receive(std::span<const std::uint8_t> bytes) {
@@ -292,24 +482,24 @@ bool PushSession::finished() const {
 }
 
 void PushSession::headReceived(std::int32_t id, Stream& stream) {
-    const auto givenId = headField(stream.head, "apns-id");
-    stream.apnsId = givenId && isCanonicalUuid(*givenId) ? std::string(*givenId) : makeApnsId();
+    if (const auto givenId = headField(stream.head, "apns-id"); givenId && isCanonicalUuid(*givenId))
+        stream.apnsId.assign(*givenId);
+    else
+        stream.apnsId.assign(makeApnsId());
     if (stream.headerListTooLarge)
         return refuse(stream, refusals::headerListTooLarge.answer());
     if (shuttingDown_)
         return refuse(stream, refusals::shutdown.answer());
-    const auto length = contentLength(stream.head);
-    auto checked = checkRequestHead(std::move(stream.head), stream.apnsId,
-                                    {.bundleId = rules_->bundleId,
-                                     .tokens = &rules_->tokens,
-                                     .connectionToken = &token_,
-                                     .nowMs = rules_->clockMs()});
-    stream.head = {};
-    if (const auto* refusal = std::get_if<Refusal>(&checked))
+    // The head stays with the stream until the body is in: the push is made then, and lives no longer
+    // than the receiver's call (made here, a push and its strings lived as long as the body took to come,
+    // with the pushes of every stream in between).
+    if (const auto refusal = refuseRequestHead(stream.head, {.bundleId = rules_->bundleId,
+                                                             .tokens = &rules_->tokens,
+                                                             .connectionToken = &token_,
+                                                             .nowMs = rules_->clockMs()}))
         return refuse(stream, refusal->answer());
-    if (length && *length > maxPushBodyBytes)
+    if (const auto length = contentLength(stream.head); length && *length > maxPushBodyBytes)
         return submitAnswer(id, stream, refusals::payloadTooLarge.answer());
-    stream.request = std::move(std::get<PushRequest>(checked));
     stream.state = Stream::State::body;
 }
 
@@ -343,18 +533,14 @@ void PushSession::requestEnded(std::int32_t id, Stream& stream) {
         return;
     if (stream.body.empty())
         return submitAnswer(id, stream, refusals::payloadEmpty.answer());
-    PushRequest request = std::move(*stream.request);
-    stream.request.reset();
+    PushRequest request = pushRequestOf(stream.head, stream.apnsId);
     request.body = std::move(stream.body);
     request.receivedAtMs = rules_->clockMs();
     stream.state = Stream::State::withReceiver;
     ++withReceiver_;
-    const auto pending = std::make_shared<PendingAnswer>(weak_from_this(), id);
     try {
-        receiver_.receive(std::move(request),
-                          [pending](PushAnswer answer) { pending->deliver(std::move(answer)); });
-    } catch (...) {
-        pending->deliver(refusals::internalServerError.answer());
+        receiver_.receive(std::move(request), AnswerPush(weak_from_this(), id));
+    } catch (...) { // the answer, let go of, has answered 500 InternalServerError
     }
 }
 
@@ -397,7 +583,7 @@ void PushSession::finishShutdownWhenAnswered() {
     if (!shuttingDown_ || lastGoAwaySubmitted_)
         return;
     for (const auto& [id, stream] : streams_)
-        if (stream.state != Stream::State::answered)
+        if (stream->state != Stream::State::answered)
             return;
     lastGoAwaySubmitted_ = true;
     submitGoAway(nghttp2_session_get_last_proc_stream_id(session_), refusals::shutdown.reason);

@@ -13,7 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct evbuffer;
 typedef struct nghttp2_session nghttp2_session;
@@ -80,20 +81,28 @@ private:
         std::size_t headerBytes = 0;
         bool headerListTooLarge = false;
         std::string apnsId;
-        std::optional<PushRequest> request; // the checked head, while its body comes
         std::string body;
         std::optional<PushAnswer> refusal; // while refused
         std::size_t droppedBytes = 0;      // of the body of a refused request
         std::string answerBody;
         std::size_t answerSent = 0;
+
+        // Fields a head had, their strings' room kept for the next head's.
+        std::vector<std::pair<std::string, std::string>> spareFields;
+
+        // Ready for another request, its strings' room kept.
+        void reset();
+        void clearHead();
+        void addField(std::string_view name, std::string_view value);
     };
     struct Callbacks;
     friend struct Callbacks;
-    class PendingAnswer;
-    friend class PendingAnswer;
+    friend class AnswerPush;
 
     PushSession(std::shared_ptr<const SessionRules> rules, PushReceiver& receiver);
     [[nodiscard]] Stream* stream(std::int32_t id);
+    void openStream(std::int32_t id);
+    void closeStream(std::int32_t id);
     void headReceived(std::int32_t id, Stream& stream);
     void bodyReceived(std::int32_t id, Stream& stream, std::span<const std::uint8_t> bytes);
     void requestEnded(std::int32_t id, Stream& stream);
@@ -103,10 +112,17 @@ private:
     void finishShutdownWhenAnswered();
     void submitGoAway(std::int32_t lastStreamId, std::string_view reason);
 
+    class Memory;
+
     std::shared_ptr<const SessionRules> rules_;
     PushReceiver& receiver_;
+    std::unique_ptr<Memory> memory_; // nghttp2's, for the session's life
     nghttp2_session* session_ = nullptr;
-    std::unordered_map<std::int32_t, Stream> streams_;
+    // The open streams by id, in order; a closed stream's object serves a later one (each stream lives
+    // until its answer, hundreds of pushes later under load, and made anew for each it cost glibc's
+    // malloc dearly).
+    std::vector<std::pair<std::int32_t, std::unique_ptr<Stream>>> streams_;
+    std::vector<std::unique_ptr<Stream>> spareStreams_;
     std::int32_t lastId_ = 0; // stream() remembers its last answer
     Stream* lastStream_ = nullptr;
     ConnectionToken token_;

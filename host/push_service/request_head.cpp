@@ -11,6 +11,7 @@ namespace tessary::host::push_service {
 namespace {
 
 constexpr std::string_view devicePath = "/3/device";
+constexpr std::string_view liveActivitySuffix = ".push-type.liveactivity";
 constexpr std::size_t maxDeviceTokenLength = 200;
 constexpr std::size_t maxCollapseIdBytes = 64;
 
@@ -18,8 +19,8 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The device token, lower case, or the refusal of the path.
-std::variant<std::string, Refusal> deviceToken(std::string_view path) {
+// The refusal of a path that does not name a device token, if it does not.
+std::optional<Refusal> pathRefusal(std::string_view path) {
     if (path == devicePath || path == "/3/device/")
         return refusals::missingDeviceToken;
     if (!path.starts_with(devicePath) || path[devicePath.size()] != '/')
@@ -30,11 +31,7 @@ std::variant<std::string, Refusal> deviceToken(std::string_view path) {
     if (token.size() % 2 != 0 || token.size() > maxDeviceTokenLength
         || !std::ranges::all_of(token, isHexDigit))
         return refusals::badDeviceToken;
-    std::string lower(token);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'F')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return std::nullopt;
 }
 
 bool hasDuplicate(const RequestHead& head) {
@@ -64,7 +61,8 @@ std::optional<Refusal> checkTopic(std::optional<std::string_view> topic, std::st
         return refusals::missingTopic;
     if (!isBundleIdentifier(*topic))
         return refusals::badTopic;
-    if (*topic == liveActivityTopic(bundleId))
+    if (topic->size() == bundleId.size() + liveActivitySuffix.size() && topic->starts_with(bundleId)
+        && topic->ends_with(liveActivitySuffix))
         return std::nullopt;
     const bool ours =
         *topic == bundleId || (topic->starts_with(bundleId) && (*topic)[bundleId.size()] == '.');
@@ -91,72 +89,96 @@ std::optional<std::string_view> headField(const RequestHead& head, std::string_v
 }
 
 std::string liveActivityTopic(std::string_view bundleId) {
-    return std::string(bundleId) + ".push-type.liveactivity";
+    return std::string(bundleId) + std::string(liveActivitySuffix);
 }
 
-std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
-                                                    const HeadRules& rules) {
-    if (head.method != "POST")
-        return refusals::methodNotAllowed;
-    auto token = deviceToken(head.path);
-    if (const auto* refusal = std::get_if<Refusal>(&token))
-        return *refusal;
-    if (hasDuplicate(head))
-        return refusals::duplicateHeaders;
-    // The fields the checks read, found in one pass.
-    std::optional<std::string_view> authorization, topic, pushType, id, priority, expirationText, collapseId;
+namespace {
+
+// The fields the checks and the push read, found in one pass.
+struct ReadFields {
+    std::optional<std::string_view> authorization, topic, pushType, id, priority, expiration, collapseId;
+};
+
+ReadFields readFields(const RequestHead& head) {
+    ReadFields read;
     for (const auto& [name, value] : head.fields) {
         if (!name.starts_with("apns-")) {
             if (name == "authorization")
-                authorization = value;
+                read.authorization = value;
             continue;
         }
         const std::string_view rest = std::string_view(name).substr(5);
-        auto* slot = rest == "topic"         ? &topic
-                     : rest == "push-type"   ? &pushType
-                     : rest == "id"          ? &id
-                     : rest == "priority"    ? &priority
-                     : rest == "expiration"  ? &expirationText
-                     : rest == "collapse-id" ? &collapseId
+        auto* slot = rest == "topic"         ? &read.topic
+                     : rest == "push-type"   ? &read.pushType
+                     : rest == "id"          ? &read.id
+                     : rest == "priority"    ? &read.priority
+                     : rest == "expiration"  ? &read.expiration
+                     : rest == "collapse-id" ? &read.collapseId
                                              : nullptr;
         if (slot)
             *slot = value;
     }
-    if (const auto refusal = rules.connectionToken->check(authorization, rules.nowMs, *rules.tokens))
-        return *refusal;
+    return read;
+}
 
-    if (const auto refusal = checkTopic(topic, rules.bundleId))
-        return *refusal;
-    if (pushType != "liveactivity")
+} // namespace
+
+std::optional<Refusal> refuseRequestHead(const RequestHead& head, const HeadRules& rules) {
+    if (head.method != "POST")
+        return refusals::methodNotAllowed;
+    if (const auto refusal = pathRefusal(head.path))
+        return refusal;
+    if (hasDuplicate(head))
+        return refusals::duplicateHeaders;
+    const ReadFields read = readFields(head);
+    if (const auto refusal = rules.connectionToken->check(read.authorization, rules.nowMs, *rules.tokens))
+        return refusal;
+
+    if (const auto refusal = checkTopic(read.topic, rules.bundleId))
+        return refusal;
+    if (read.pushType != "liveactivity")
         return refusals::invalidPushType;
-    if (id && !isCanonicalUuid(*id))
+    if (read.id && !isCanonicalUuid(*read.id))
         return refusals::badMessageId;
-    const std::string_view priorityText = priority.value_or("10");
+    const std::string_view priorityText = read.priority.value_or("10");
     if (priorityText != "10" && priorityText != "5" && priorityText != "1")
         return refusals::badPriority;
-    std::optional<std::int64_t> expiration;
-    if (expirationText) {
-        expiration = decimal(*expirationText);
-        if (!expiration)
-            return refusals::badExpirationDate;
-    }
-    if (collapseId && collapseId->size() > maxCollapseIdBytes)
+    if (read.expiration && !decimal(*read.expiration))
+        return refusals::badExpirationDate;
+    if (read.collapseId && read.collapseId->size() > maxCollapseIdBytes)
         return refusals::badCollapseId;
+    return std::nullopt;
+}
 
+PushRequest pushRequestOf(const RequestHead& head, std::string apnsId) {
+    const ReadFields read = readFields(head);
+    const std::string_view priorityText = read.priority.value_or("10");
     PushRequest request{
-        .deviceToken = std::move(std::get<std::string>(token)),
+        .deviceToken = std::string(head.path.substr(devicePath.size() + 1)),
         .apnsId = std::move(apnsId),
-        .topic = std::string(*topic),
-        .pushType = std::string(*pushType),
+        .topic = std::string(read.topic.value_or("")),
+        .pushType = std::string(read.pushType.value_or("")),
         .priority = priorityText == "10"  ? 10
                     : priorityText == "5" ? 5
                                           : 1,
-        .expiration = expiration,
-        .collapseId = collapseId ? std::optional<std::string>(*collapseId) : std::nullopt,
+        .expiration = read.expiration ? decimal(*read.expiration) : std::nullopt,
+        .collapseId = read.collapseId ? std::optional<std::string>(*read.collapseId) : std::nullopt,
     };
-    request.headers = std::move(head.fields);
-    std::erase_if(request.headers, [](const auto& field) { return field.first == "authorization"; });
+    for (char& c : request.deviceToken)
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+    request.headers.reserve(head.fields.size());
+    for (const auto& field : head.fields)
+        if (field.first != "authorization")
+            request.headers.push_back(field);
     return request;
+}
+
+std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
+                                                    const HeadRules& rules) {
+    if (const auto refusal = refuseRequestHead(head, rules))
+        return *refusal;
+    return pushRequestOf(head, std::move(apnsId));
 }
 
 } // namespace tessary::host::push_service

@@ -53,8 +53,12 @@ struct HeadRules {
 // 9. apns-expiration: not a decimal integer of seconds since 1970 (0 or more) BadExpirationDate;
 // 10. apns-collapse-id: over 64 bytes BadCollapseId.
 // `apnsId` is the id the answer will carry (the request's, or one the service made).
-// The head's fields move into the push.
 [[nodiscard]] std::variant<PushRequest, Refusal> checkRequestHead(RequestHead head, std::string apnsId,
                                                                   const HeadRules& rules);
+// checkRequestHead's two halves, for a service that checks a head as soon as it has it and makes the push
+// only once the body is in: the first refusal, if any; and the push of a head that passed every check,
+// its fields copied (nothing of the head is kept past the call).
+[[nodiscard]] std::optional<Refusal> refuseRequestHead(const RequestHead& head, const HeadRules& rules);
+[[nodiscard]] PushRequest pushRequestOf(const RequestHead& head, std::string apnsId);
 
 } // namespace tessary::host::push_service
