@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 #include <nghttp2/nghttp2.h>
+#include <sanitizer/asan_interface.h>
 #include <stdexcept>
 
 namespace tessary::host::push_service {
@@ -63,9 +64,11 @@ public:
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
     ~Memory() {
-        for (auto& blocks : spare_)
-            for (void* block : blocks)
+        for (std::size_t sizeClass = 0; sizeClass < classCount; ++sizeClass)
+            for (void* block : spare_[sizeClass]) {
+                ASAN_UNPOISON_MEMORY_REGION(block, blockBytes(sizeClass));
                 std::free(block);
+            }
     }
 
     [[nodiscard]] nghttp2_mem callbacks() {
@@ -102,6 +105,7 @@ private:
         else if (!spare_[sizeClass].empty()) {
             block = spare_[sizeClass].back();
             spare_[sizeClass].pop_back();
+            ASAN_UNPOISON_MEMORY_REGION(block, blockBytes(sizeClass));
         } else
             block = std::malloc(blockBytes(sizeClass));
         if (!block)
@@ -117,6 +121,9 @@ private:
         if (sizeClass != unpooled && spare_[sizeClass].size() < maxSpare(sizeClass)) {
             try {
                 spare_[sizeClass].push_back(block);
+                // A spare block is as good as freed: AddressSanitizer reports any use of it until it is
+                // handed out again.
+                ASAN_POISON_MEMORY_REGION(block, blockBytes(sizeClass));
                 return;
             } catch (const std::bad_alloc&) { // freed at once instead
             }
