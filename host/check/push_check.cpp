@@ -53,7 +53,8 @@ public:
 
     // One payload's line, valid until the next call; lets TypeNotNamed through for a lone payload, for
     // which it is a usage error. Clears `ok` when the payload fails; sets `warned` when it has warnings.
-    std::string_view check(const input::TimelineLine& line, bool first, bool& ok, bool& warned);
+    // `padded`: the line's bytes are followed by simdjson::SIMDJSON_PADDING readable bytes.
+    std::string_view check(const input::TimelineLine& line, bool first, bool padded, bool& ok, bool& warned);
 
 private:
     void writeFailure(JsonWriter& writer, const DecodingError& error);
@@ -76,7 +77,8 @@ void PushChecker::writeFailure(JsonWriter& writer, const DecodingError& error) {
     writer.endObject();
 }
 
-std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool& ok, bool& warned) {
+std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool padded, bool& ok,
+                                    bool& warned) {
     line_.clear();
     JsonWriter writer(line_);
     writer.beginObject().member("file", fileName_);
@@ -84,7 +86,7 @@ std::string_view PushChecker::check(const input::TimelineLine& line, bool first,
         writer.member("line", static_cast<std::uint64_t>(line.number));
     simdjson::dom::element document;
     try {
-        document = parser_.parse(line.bytes);
+        document = padded ? parser_.parsePadded(line.bytes) : parser_.parse(line.bytes);
         const input::ReadPush read = readPush(document, isTimeline_ && first, type_);
         const input::DecodedPush& push = read.push;
         attributes_.clear();
@@ -172,12 +174,12 @@ CheckedPushes checkPushes(std::string_view fileName, input::InputReader& reader,
     PushChecker checker(fileName, isTimeline, given, parser);
     try {
         if (!isTimeline) {
-            sink(checker.check({1, reader.whole()}, true, checked.ok, checked.warned));
+            sink(checker.check({1, reader.whole()}, true, reader.padded(), checked.ok, checked.warned));
             checked.lines = 1;
             return checked;
         }
         for (auto line = reader.nextLine(); line; line = reader.nextLine()) {
-            sink(checker.check(*line, checked.lines == 0, checked.ok, checked.warned));
+            sink(checker.check(*line, checked.lines == 0, reader.padded(), checked.ok, checked.warned));
             ++checked.lines;
         }
     } catch (const input::TypeNotNamed&) {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tessary::host::input {
@@ -35,12 +35,20 @@ public:
     // until the next call. None at the end of the input.
     [[nodiscard]] std::optional<TimelineLine> nextLine();
 
+    // Whether the lines and the bytes handed out are followed by simdjson::SIMDJSON_PADDING readable bytes,
+    // so that a parser reads them in place (JsonParser::parsePadded): true for bytes read from a source,
+    // which are held with that much room after them.
+    [[nodiscard]] bool padded() const { return static_cast<bool>(source_); }
+
 private:
     // Reads more after what is unread; false at the end of the input.
     bool refill();
 
     Source source_;
-    std::string buffer_;      // the bytes read from the source, unread ones at its end
+    // The bytes read from the source, unread ones at the end of what was read: `capacity_` bytes and
+    // SIMDJSON_PADDING more, none of them set before they are read into.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::string_view unread_; // within buffer_, or within the caller's bytes
     bool exhausted_ = false;
     std::size_t lineNumber_ = 0;
