@@ -49,7 +49,16 @@ class PushChecker {
 public:
     PushChecker(std::string_view fileName, bool isTimeline, const input::ActivityType* given,
                 foundation::JsonParser& parser)
-        : fileName_(fileName), isTimeline_(isTimeline), type_(given), parser_(parser) {}
+        : fileName_(fileName), isTimeline_(isTimeline), type_(given), parser_(parser) {
+        // Every line names the file alike: its name is escaped once. A name JSON cannot carry is left to
+        // each line, which fails on it as it writes it.
+        try {
+            JsonWriter writer(quotedFileName_);
+            writer.string(fileName_);
+        } catch (const foundation::EncodingError&) {
+            quotedFileName_.clear();
+        }
+    }
 
     // One payload's line, valid until the next call; lets TypeNotNamed through for a lone payload, for
     // which it is a usage error. Clears `ok` when the payload fails; sets `warned` when it has warnings.
@@ -60,6 +69,7 @@ private:
     void writeFailure(JsonWriter& writer, const DecodingError& error);
 
     std::string_view fileName_;
+    std::string quotedFileName_; // fileName_ as a JSON string, or empty when it cannot be one
     bool isTimeline_;
     input::TimelineType type_;
     foundation::JsonParser& parser_;
@@ -81,7 +91,11 @@ std::string_view PushChecker::check(const input::TimelineLine& line, bool first,
                                     bool& warned) {
     line_.clear();
     JsonWriter writer(line_);
-    writer.beginObject().member("file", fileName_);
+    writer.beginObject().key("file");
+    if (quotedFileName_.empty())
+        writer.string(fileName_);
+    else
+        writer.raw(quotedFileName_);
     if (isTimeline_)
         writer.member("line", static_cast<std::uint64_t>(line.number));
     simdjson::dom::element document;
