@@ -1,8 +1,9 @@
 #include "host/check/member_warnings.h"
 
+#include "platform/foundation/json_decoder.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <unordered_map>
 
 namespace tessary::host::check {
@@ -30,19 +31,13 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-bool sameName(std::string_view name, std::string_view key) {
-    return key.size() == name.size()
-           && (name.empty() || (key[0] == name[0] && std::memcmp(key.data(), name.data(), name.size()) == 0));
-}
-
 // The index of `name` among `keys`, or keys.size(). Members usually come in the order of the keys, so
-// the key at `likely` is tried first; lengths and first letters are compared before the rest, as most
-// names differ in one of them.
+// the key at `likely` is tried first.
 std::size_t indexOf(std::string_view name, std::span<const std::string_view> keys, std::size_t likely) {
-    if (likely < keys.size() && sameName(name, keys[likely]))
+    if (likely < keys.size() && foundation::sameMemberName(name, keys[likely]))
         return likely;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (sameName(name, keys[i]))
+        if (foundation::sameMemberName(name, keys[i]))
             return i;
     return keys.size();
 }
