@@ -188,12 +188,14 @@ CheckedPushes checkPushes(std::string_view fileName, input::InputReader& reader,
     PushChecker checker(fileName, isTimeline, given, parser);
     try {
         if (!isTimeline) {
-            sink(checker.check({1, reader.whole()}, true, reader.padded(), checked.ok, checked.warned));
+            const std::string_view whole = reader.whole();
+            sink(checker.check({1, whole}, true, reader.padded(whole), checked.ok, checked.warned));
             checked.lines = 1;
             return checked;
         }
         for (auto line = reader.nextLine(); line; line = reader.nextLine()) {
-            sink(checker.check(*line, checked.lines == 0, reader.padded(), checked.ok, checked.warned));
+            sink(checker.check(*line, checked.lines == 0, reader.padded(line->bytes), checked.ok,
+                               checked.warned));
             ++checked.lines;
         }
     } catch (const input::TypeNotNamed&) {

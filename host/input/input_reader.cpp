@@ -24,7 +24,8 @@ bool blank(std::string_view bytes) {
 InputReader::InputReader(Source source) : source_(std::move(source)) {
 }
 
-InputReader::InputReader(std::string_view bytes) : unread_(bytes), exhausted_(true) {
+InputReader::InputReader(std::string_view bytes)
+    : unread_(bytes), memoryEnd_(bytes.data() + bytes.size()), exhausted_(true) {
 }
 
 bool InputReader::refill() {

@@ -90,15 +90,21 @@ TEST(InputReader, LinesReadFromASourceAreParsedInPlace) {
     for (const std::size_t most : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
         SCOPED_TRACE(most);
         InputReader reader(trickle(bytes, most));
-        EXPECT_TRUE(reader.padded());
         foundation::JsonParser inPlace, copied;
         std::size_t count = 0;
-        for (auto line = reader.nextLine(); line; line = reader.nextLine(), ++count)
+        for (auto line = reader.nextLine(); line; line = reader.nextLine(), ++count) {
+            EXPECT_TRUE(reader.padded(line->bytes));
             EXPECT_EQ(simdjson::minify(inPlace.parsePadded(line->bytes)),
                       simdjson::minify(copied.parse(std::string(line->bytes))));
+        }
         EXPECT_EQ(count, 8U);
     }
-    EXPECT_FALSE(InputReader(std::string_view(bytes)).padded());
+    // In memory, a line is read in place unless it ends within the padding's length of the end.
+    InputReader inMemory{std::string_view(bytes)};
+    std::vector<bool> padded;
+    for (auto line = inMemory.nextLine(); line; line = inMemory.nextLine())
+        padded.push_back(inMemory.padded(line->bytes));
+    EXPECT_EQ(padded, (std::vector<bool>{true, true, true, true, true, true, false, false}));
 }
 
 } // namespace
