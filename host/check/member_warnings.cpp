@@ -1,8 +1,9 @@
 #include "host/check/member_warnings.h"
 
+#include "platform/foundation/json_decoder.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <unordered_map>
 
 namespace tessary::host::check {
@@ -30,13 +31,13 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-// The index of `name` among `keys`, or keys.size(). Lengths and first letters are compared before the
-// rest: most names differ in one of them.
-std::size_t indexOf(std::string_view name, std::span<const std::string_view> keys) {
+// The index of `name` among `keys`, or keys.size(). Members usually come in the order of the keys, so
+// the key at `likely` is tried first.
+std::size_t indexOf(std::string_view name, std::span<const std::string_view> keys, std::size_t likely) {
+    if (likely < keys.size() && foundation::sameMemberName(name, keys[likely]))
+        return likely;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].size() == name.size()
-            && (name.empty()
-                || (keys[i][0] == name[0] && std::memcmp(keys[i].data(), name.data(), name.size()) == 0)))
+        if (foundation::sameMemberName(name, keys[i]))
             return i;
     return keys.size();
 }
@@ -65,14 +66,16 @@ std::uint64_t memberWarnings(simdjson::dom::object object, std::span<const std::
     // One pass settles the usual case, every name known and used once, without building anything.
     std::uint64_t present = 0;
     bool plain = keys.size() <= 64;
+    std::size_t next = 0;
     for (auto it = object.begin(); plain && it != object.end(); ++it) {
-        const std::size_t key = indexOf(it.key(), keys);
+        const std::size_t key = indexOf(it.key(), keys, next);
         if (key == keys.size())
             plain = false;
         else if (const auto bit = std::uint64_t{1} << key; present & bit)
             plain = false;
         else
             present |= bit;
+        next = key + 1;
     }
     if (plain)
         return present;

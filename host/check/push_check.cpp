@@ -49,16 +49,27 @@ class PushChecker {
 public:
     PushChecker(std::string_view fileName, bool isTimeline, const input::ActivityType* given,
                 foundation::JsonParser& parser)
-        : fileName_(fileName), isTimeline_(isTimeline), type_(given), parser_(parser) {}
+        : fileName_(fileName), isTimeline_(isTimeline), type_(given), parser_(parser) {
+        // Every line names the file alike: its name is escaped once. A name JSON cannot carry is left to
+        // each line, which fails on it as it writes it.
+        try {
+            JsonWriter writer(quotedFileName_);
+            writer.string(fileName_);
+        } catch (const foundation::EncodingError&) {
+            quotedFileName_.clear();
+        }
+    }
 
     // One payload's line, valid until the next call; lets TypeNotNamed through for a lone payload, for
     // which it is a usage error. Clears `ok` when the payload fails; sets `warned` when it has warnings.
-    std::string_view check(const input::TimelineLine& line, bool first, bool& ok, bool& warned);
+    // `padded`: the line's bytes are followed by simdjson::SIMDJSON_PADDING readable bytes.
+    std::string_view check(const input::TimelineLine& line, bool first, bool padded, bool& ok, bool& warned);
 
 private:
     void writeFailure(JsonWriter& writer, const DecodingError& error);
 
     std::string_view fileName_;
+    std::string quotedFileName_; // fileName_ as a JSON string, or empty when it cannot be one
     bool isTimeline_;
     input::TimelineType type_;
     foundation::JsonParser& parser_;
@@ -76,15 +87,20 @@ void PushChecker::writeFailure(JsonWriter& writer, const DecodingError& error) {
     writer.endObject();
 }
 
-std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool& ok, bool& warned) {
+std::string_view PushChecker::check(const input::TimelineLine& line, bool first, bool padded, bool& ok,
+                                    bool& warned) {
     line_.clear();
     JsonWriter writer(line_);
-    writer.beginObject().member("file", fileName_);
+    writer.beginObject().key("file");
+    if (quotedFileName_.empty())
+        writer.string(fileName_);
+    else
+        writer.raw(quotedFileName_);
     if (isTimeline_)
         writer.member("line", static_cast<std::uint64_t>(line.number));
     simdjson::dom::element document;
     try {
-        document = parser_.parse(line.bytes);
+        document = padded ? parser_.parsePadded(line.bytes) : parser_.parse(line.bytes);
         const input::ReadPush read = readPush(document, isTimeline_ && first, type_);
         const input::DecodedPush& push = read.push;
         attributes_.clear();
@@ -172,12 +188,14 @@ CheckedPushes checkPushes(std::string_view fileName, input::InputReader& reader,
     PushChecker checker(fileName, isTimeline, given, parser);
     try {
         if (!isTimeline) {
-            sink(checker.check({1, reader.whole()}, true, checked.ok, checked.warned));
+            const std::string_view whole = reader.whole();
+            sink(checker.check({1, whole}, true, reader.padded(whole), checked.ok, checked.warned));
             checked.lines = 1;
             return checked;
         }
         for (auto line = reader.nextLine(); line; line = reader.nextLine()) {
-            sink(checker.check(*line, checked.lines == 0, checked.ok, checked.warned));
+            sink(checker.check(*line, checked.lines == 0, reader.padded(line->bytes), checked.ok,
+                               checked.warned));
             ++checked.lines;
         }
     } catch (const input::TypeNotNamed&) {

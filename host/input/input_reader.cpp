@@ -11,7 +11,8 @@
 namespace tessary::host::input {
 namespace {
 
-// The first read's size, doubled whenever one line does not fit.
+// The buffer's first size, doubled whenever what is left unread fills more than half of it (one line that
+// does not fit), so that each read has room for half the buffer at least.
 constexpr std::size_t chunkSize = 64 * 1024;
 
 bool blank(std::string_view bytes) {
@@ -23,20 +24,28 @@ bool blank(std::string_view bytes) {
 InputReader::InputReader(Source source) : source_(std::move(source)) {
 }
 
-InputReader::InputReader(std::string_view bytes) : unread_(bytes), exhausted_(true) {
+InputReader::InputReader(std::string_view bytes)
+    : unread_(bytes), memoryEnd_(bytes.data() + bytes.size()), exhausted_(true) {
 }
 
 bool InputReader::refill() {
     if (exhausted_)
         return false;
     const std::size_t kept = unread_.size();
-    if (kept > 0 && unread_.data() != buffer_.data())
-        std::memmove(buffer_.data(), unread_.data(), kept);
-    if (buffer_.size() < kept + chunkSize)
-        buffer_.resize(std::max(2 * buffer_.size(), kept + chunkSize));
-    const std::size_t count = source_(buffer_.data() + kept, buffer_.size() - kept);
+    if (!buffer_ || kept > capacity_ / 2) {
+        // Left uninitialized: only bytes the source has written are ever read.
+        const std::size_t capacity = std::max(2 * capacity_, chunkSize);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity + simdjson::SIMDJSON_PADDING);
+        if (kept > 0)
+            std::memcpy(grown.get(), unread_.data(), kept);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    } else if (kept > 0 && unread_.data() != buffer_.get()) {
+        std::memmove(buffer_.get(), unread_.data(), kept);
+    }
+    const std::size_t count = source_(buffer_.get() + kept, capacity_ - kept);
     exhausted_ = count == 0;
-    unread_ = std::string_view(buffer_.data(), kept + count);
+    unread_ = std::string_view(buffer_.get(), kept + count);
     return count > 0;
 }
 

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tessary::host::input {
@@ -35,13 +35,27 @@ public:
     // until the next call. None at the end of the input.
     [[nodiscard]] std::optional<TimelineLine> nextLine();
 
+    // Whether `bytes`, handed out by this reader, are followed by simdjson::SIMDJSON_PADDING readable bytes,
+    // so that a parser reads them in place (JsonParser::parsePadded): always for bytes read from a source,
+    // which are held with that much room after them; for bytes in memory, unless they end within that
+    // much of the end.
+    [[nodiscard]] bool padded(std::string_view bytes) const {
+        return source_
+               || static_cast<std::size_t>(memoryEnd_ - (bytes.data() + bytes.size()))
+                      >= simdjson::SIMDJSON_PADDING;
+    }
+
 private:
     // Reads more after what is unread; false at the end of the input.
     bool refill();
 
     Source source_;
-    std::string buffer_;      // the bytes read from the source, unread ones at its end
-    std::string_view unread_; // within buffer_, or within the caller's bytes
+    // The bytes read from the source, unread ones at the end of what was read: `capacity_` bytes and
+    // SIMDJSON_PADDING more, none of them set before they are read into.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::string_view unread_;         // within buffer_, or within the caller's bytes
+    const char* memoryEnd_ = nullptr; // the end of the caller's bytes
     bool exhausted_ = false;
     std::size_t lineNumber_ = 0;
 };

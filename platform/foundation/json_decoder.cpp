@@ -28,30 +28,6 @@ std::string_view foundDescription(simdjson::dom::element_type type) {
     return "an unknown value";
 }
 
-// Key equality without a call for the short keys records use: two overlapping loads cover 4 to 16 bytes.
-[[gnu::always_inline]] inline bool sameKey(std::string_view a, std::string_view b) {
-    const std::size_t size = a.size();
-    if (size != b.size())
-        return false;
-    if (a.data() == b.data())
-        return true;
-    const auto load8 = [](const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    };
-    const auto load4 = [](const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    if (size >= 8 && size <= 16)
-        return load8(a.data()) == load8(b.data()) && load8(a.data() + size - 8) == load8(b.data() + size - 8);
-    if (size >= 4 && size < 8)
-        return load4(a.data()) == load4(b.data()) && load4(a.data() + size - 4) == load4(b.data() + size - 4);
-    return a == b;
-}
-
 std::vector<std::string> pathOf(const CodingPathLink* link) {
     return link ? link->path() : std::vector<std::string>{};
 }
@@ -102,9 +78,9 @@ JsonDecoder::Keyed::Keyed(simdjson::dom::object object, const CodingPathLink* pa
     for (auto it = object_.begin(); it != object_.end(); ++it) {
         const std::string_view key = it.key();
         std::size_t i = next;
-        if (i >= keys_.size() || (foundMask_ & (std::uint32_t{1} << i)) || !sameKey(key, keys_[i])) {
+        if (i >= keys_.size() || (foundMask_ & (std::uint32_t{1} << i)) || !sameMemberName(key, keys_[i])) {
             for (i = 0; i < keys_.size(); ++i)
-                if (!(foundMask_ & (std::uint32_t{1} << i)) && sameKey(key, keys_[i]))
+                if (!(foundMask_ & (std::uint32_t{1} << i)) && sameMemberName(key, keys_[i]))
                     break;
             if (i == keys_.size())
                 continue;
@@ -119,11 +95,11 @@ JsonDecoder::Keyed::Keyed(simdjson::dom::object object, const CodingPathLink* pa
 
 std::optional<simdjson::dom::element> JsonDecoder::Keyed::memberByName(std::string_view key) const {
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (sameKey(keys_[i], key))
+        if (sameMemberName(keys_[i], key))
             return indexed(i);
     // The first occurrence of a name counts, as with the platform's decoder.
     for (const auto field : object_)
-        if (field.key == key)
+        if (sameMemberName(field.key, key))
             return field.value;
     return std::nullopt;
 }

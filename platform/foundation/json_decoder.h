@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <simdjson.h>
 #include <span>
@@ -15,6 +16,33 @@
 #include <vector>
 
 namespace tessary::foundation {
+
+// Whether two member names are the same bytes, without a call for the short names records use: two
+// overlapping loads cover 4 to 16 bytes, and up to 3 are compared one by one.
+[[gnu::always_inline]] inline bool sameMemberName(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (a.data() == b.data())
+        return true;
+    const auto load8 = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    const auto load4 = [](const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    if (size >= 8 && size <= 16)
+        return load8(a.data()) == load8(b.data()) && load8(a.data() + size - 8) == load8(b.data() + size - 8);
+    if (size >= 4 && size < 8)
+        return load4(a.data()) == load4(b.data()) && load4(a.data() + size - 4) == load4(b.data() + size - 4);
+    if (size < 4)
+        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+    return a == b;
+}
 
 // One step of a coding path, kept on the stack while decoding descends; it is turned into strings
 // only when an error is raised.

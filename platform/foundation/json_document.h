@@ -28,6 +28,9 @@ public:
         return parse(bytes, bytes.capacity() - bytes.size() >= simdjson::SIMDJSON_PADDING);
     }
     [[nodiscard]] simdjson::dom::element parse(const char* bytes) { return parse(std::string_view(bytes)); }
+    // The same, read in place: `bytes` are followed by simdjson::SIMDJSON_PADDING readable bytes, whatever
+    // they hold.
+    [[nodiscard]] simdjson::dom::element parsePadded(std::string_view bytes) { return parse(bytes, true); }
 
 private:
     [[nodiscard]] simdjson::dom::element parse(std::string_view bytes, bool padded);

@@ -199,6 +199,10 @@ void JsonWriter::appendString(std::string_view utf8) {
         length_ += utf8.size() + 2;
         return;
     }
+    appendEscapedString(utf8);
+}
+
+void JsonWriter::appendEscapedString(std::string_view utf8) {
     std::size_t plain = plainRun(utf8, true);
     if (plain < utf8.size() && !simdjson::validate_utf8(utf8.data() + plain, utf8.size() - plain))
         throw EncodingError("Unable to encode a string that is not valid UTF-8.");

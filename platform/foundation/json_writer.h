@@ -32,6 +32,21 @@ public:
     JsonWriter& beginArray() { return open('['); }
     JsonWriter& endArray() { return close(']'); }
     JsonWriter& key(std::string_view name);
+    // A name written in the code: one that needs no escaping (as every literal name does, which the
+    // compiler works out) is copied as it stands.
+    template <std::size_t N> JsonWriter& key(const char (&name)[N]) {
+        const std::size_t size = std::char_traits<char>::length(name);
+        if (!plainLiteral(name, size) || length_ + size + 4 > buffer_.size())
+            return key(std::string_view(name, size));
+        separate();
+        buffer_[length_] = '"';
+        std::memcpy(buffer_.data() + length_ + 1, name, size);
+        buffer_[length_ + 1 + size] = '"';
+        buffer_[length_ + 2 + size] = ':';
+        length_ += size + 3;
+        needsComma_ = false;
+        return *this;
+    }
 
     JsonWriter& string(std::string_view utf8);
     JsonWriter& value(const UnicodeString& text);
@@ -54,13 +69,32 @@ public:
 
     template <class T> JsonWriter& member(std::string_view name, const T& v) {
         key(name);
+        return memberValue(v);
+    }
+    template <std::size_t N, class T> JsonWriter& member(const char (&name)[N], const T& v) {
+        key(name);
+        return memberValue(v);
+    }
+
+private:
+    template <class T> JsonWriter& memberValue(const T& v) {
         if constexpr (std::is_convertible_v<const T&, std::string_view>)
             return string(v);
         else
             return value(v);
     }
-
-private:
+    // Whether `size` bytes at `name` stand in a JSON string as they are, all ASCII: a literal's bytes are
+    // known when compiling, so the loop folds away.
+    [[gnu::always_inline]] static constexpr bool plainLiteral(const char* name, std::size_t size) {
+        if (size > 32)
+            return false;
+        bool plain = true;
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(name[i]);
+            plain = plain && byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+        }
+        return plain;
+    }
     JsonWriter& open(char bracket) {
         separate();
         put(bracket);
@@ -103,7 +137,10 @@ private:
         out_.append(buffer_.data(), length_);
         length_ = 0;
     }
+    // Writes a string quoted: plain ASCII that fits the buffer in one pass, anything else through
+    // appendEscapedString, kept apart so that the usual case does not pay for the other's registers.
     void appendString(std::string_view utf8);
+    [[gnu::noinline]] void appendEscapedString(std::string_view utf8);
 
     std::string& out_;
     std::size_t length_ = 0;

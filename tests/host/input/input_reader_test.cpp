@@ -77,5 +77,35 @@ TEST(InputReader, ReadsInPlaceAndReadsWholeAfterTellingTheKind) {
     EXPECT_EQ(reader.whole(), bytes);
 }
 
+TEST(InputReader, LinesReadFromASourceAreParsedInPlace) {
+    // Lines that end just before, at and after the buffer's first size, and one longer than it, so that
+    // lines lie at the end of what was read and the buffer grows.
+    std::string bytes;
+    for (const std::size_t length : {std::size_t{40}, std::size_t{65536 - 60}, std::size_t{10},
+                                     std::size_t{3}, std::size_t{200000}, std::size_t{64}, std::size_t{1}}) {
+        bytes += R"({"aps":{"event":"update","text":")" + std::string(length, 'x') + R"("}})";
+        bytes += '\n';
+    }
+    bytes += R"({"aps":{"timestamp":12345678901234567890123}})"; // a last line without its line end
+    for (const std::size_t most : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(most);
+        InputReader reader(trickle(bytes, most));
+        foundation::JsonParser inPlace, copied;
+        std::size_t count = 0;
+        for (auto line = reader.nextLine(); line; line = reader.nextLine(), ++count) {
+            EXPECT_TRUE(reader.padded(line->bytes));
+            EXPECT_EQ(simdjson::minify(inPlace.parsePadded(line->bytes)),
+                      simdjson::minify(copied.parse(std::string(line->bytes))));
+        }
+        EXPECT_EQ(count, 8U);
+    }
+    // In memory, a line is read in place unless it ends within the padding's length of the end.
+    InputReader inMemory{std::string_view(bytes)};
+    std::vector<bool> padded;
+    for (auto line = inMemory.nextLine(); line; line = inMemory.nextLine())
+        padded.push_back(inMemory.padded(line->bytes));
+    EXPECT_EQ(padded, (std::vector<bool>{true, true, true, true, true, true, false, false}));
+}
+
 } // namespace
 } // namespace tessary::host::input

@@ -166,6 +166,39 @@ TEST(JsonWriter, LongOutputReadsBack) {
     EXPECT_EQ(i, 2 * texts.size());
 }
 
+// Names written in the code come out as names given at run time do: escaped where they need it, and
+// at every position in the writer's buffer, its end included.
+TEST(JsonWriter, LiteralNamesAsRunTimeNames) {
+    char held[16] = "held";                                          // an array longer than its text
+    const char* const shown = "a name longer than thirty-two bytes"; // the literal below
+    for (std::size_t before = 0; before < 1100; before += before < 990 ? 97 : 1) {
+        SCOPED_TRACE(before);
+        const std::string padding(before, 'p');
+        std::string literal, runTime;
+        {
+            JsonWriter writer(literal);
+            writer.beginObject().member("padding", padding).member("mode", "timer");
+            writer.member("quote\"d", 1).member("tab\t", 2).member("caf\xC3\xA9", 3).member("", 4);
+            writer.member(held, 5).member("a name longer than thirty-two bytes", 6).key("k").null();
+            writer.endObject();
+        }
+        {
+            JsonWriter writer(runTime);
+            const auto name = [](std::string_view text) {
+                return text;
+            };
+            writer.beginObject().member(name("padding"), padding).member(name("mode"), "timer");
+            writer.member(name("quote\"d"), 1).member(name("tab\t"), 2).member(name("caf\xC3\xA9"), 3);
+            writer.member(name(""), 4).member(name("held"), 5).member(name(shown), 6).key(name("k")).null();
+            writer.endObject();
+        }
+        EXPECT_EQ(literal, runTime);
+        EXPECT_EQ(runTime, R"({"padding":")" + padding
+                               + R"(","mode":"timer","quote\"d":1,"tab\t":2,"café":3,"":4,"held":5,)"
+                                 R"("a name longer than thirty-two bytes":6,"k":null})");
+    }
+}
+
 TEST(JsonWriter, RefusesWhatJsonCannotCarry) {
     EXPECT_THROW((void)written(std::numeric_limits<double>::quiet_NaN()), EncodingError);
     EXPECT_THROW((void)written(std::numeric_limits<double>::infinity()), EncodingError);
