@@ -239,7 +239,8 @@ try {
     fs.mkdirSync(docroot, { recursive: true });
     fs.writeFileSync(path.join(docroot, setup.updateToken), '');
     const port = await freePort();
-    nghttpd = spawn(serverCores[0], [...serverCores.slice(1), 'nghttpd', '-d', path.join(work, 'docroot'),
+    nghttpd = spawn(serverCores[0], [...serverCores.slice(1), 'nghttpd', '--address=127.0.0.1', '-d',
+      path.join(work, 'docroot'),
       String(port), path.join(setup.state, 'certificate-key.pem'), path.join(setup.state, 'certificate.pem')],
     { stdio: 'ignore' });
     await waitForPort(port);
