@@ -9,6 +9,7 @@
 #include "host/phone_command/listen_address.h"
 #include "host/phone_command/phone_summary.h"
 #include "host/phone_command/provider_identity.h"
+#include "host/phone_command/signing_key_options.h"
 #include "host/phone_page/phone_page.h"
 #include "host/push_service/push_service.h"
 #include "host/push_service/self_signed_certificate.h"
@@ -257,23 +258,10 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
                      "The app's bundle id; pushes are accepted for <bundle id>.push-type.liveactivity")
         ->check(CLI::Validator(bundleIdentifierProblem, "BUNDLE-ID", "BUNDLE-ID"))
         ->capture_default_str();
-    const auto tenCharacters = CLI::Validator(
-        [](const std::string& text) {
-            return isTenCharacterId(text) ? std::string()
-                                          : "\"" + text + "\" is not 10 upper-case letters or digits";
-        },
-        "ID", "ID");
-    auto* key =
-        command->add_option("--key", options->key,
-                            "The provider's signing key, a PKCS#8 PEM file (.p8); without it the phone "
-                            "makes one in the state folder and keeps it");
-    auto* keyId =
-        command->add_option("--key-id", options->keyId, "The key's 10-character id")->check(tenCharacters);
-    auto* teamId =
-        command->add_option("--team-id", options->teamId, "The 10-character team id")->check(tenCharacters);
-    key->needs(keyId)->needs(teamId);
-    keyId->needs(key);
-    teamId->needs(key);
+    addSigningKeyOptions(
+        *command, options->key, options->keyId, options->teamId,
+        "The provider's signing key, a PKCS#8 PEM file (.p8); without it the phone makes one "
+        "in the state folder and keeps it");
     auto* certificate =
         command->add_option("--certificate", options->certificate,
                             "The push service's TLS certificate (PEM); without it the phone makes "

@@ -1,6 +1,7 @@
 #include "host/phone_command/provider_token_command.h"
 
 #include "host/phone_command/provider_identity.h"
+#include "host/phone_command/signing_key_options.h"
 #include "host/push_service/provider_token.h"
 
 #include <chrono>
@@ -43,20 +44,9 @@ void addProviderTokenCommand(CLI::App& app, int& exitCode) {
     auto* state =
         command->add_option("--state", options->state, "The phone's state folder, whose key it signs with")
             ->capture_default_str();
-    const auto tenCharacters = CLI::Validator(
-        [](const std::string& text) {
-            return isTenCharacterId(text) ? std::string()
-                                          : "\"" + text + "\" is not 10 upper-case letters or digits";
-        },
-        "ID", "ID");
-    auto* key = command->add_option("--key", options->key, "A signing key, a PKCS#8 PEM file (.p8)");
-    auto* keyId =
-        command->add_option("--key-id", options->keyId, "The key's 10-character id")->check(tenCharacters);
-    auto* teamId =
-        command->add_option("--team-id", options->teamId, "The 10-character team id")->check(tenCharacters);
-    key->needs(keyId)->needs(teamId)->excludes(state);
-    keyId->needs(key);
-    teamId->needs(key);
+    addSigningKeyOptions(*command, options->key, options->keyId, options->teamId,
+                         "A signing key, a PKCS#8 PEM file (.p8)")
+        ->excludes(state);
     command->callback([options, &exitCode] {
         try {
             exitCode = printProviderToken(*options);
