@@ -32,18 +32,6 @@ std::string quoted(std::string_view text, bool more = false, std::size_t most = 
     return out + "\"";
 }
 
-// Up to two decimals, without trailing zeros: 0.6, 2.24.
-std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string s(buffer);
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
 // A shape as the rectangle its corners are rounded around and their radius: a point is inside the shape
 // when it is no further than the radius from that rectangle.
 struct RoundedCore {
@@ -141,7 +129,7 @@ std::vector<std::string> fitWarnings(const layout::Layout& layout, const Showing
                                                  : 1.0;
                         const std::string how = least < 1 && set.scale <= least + 1e-9
                                                     ? " is shrunk to its minimum scale factor, "
-                                                          + number(least) + ", and still cut to "
+                                                          + warningNumber(least) + ", and still cut to "
                                                     : " is cut to ";
                         warnings.push_back(where + name + how
                                            + (shown.empty() ? "nothing" : quoted(shown, false, quotedShown)));
@@ -156,7 +144,7 @@ std::vector<std::string> fitWarnings(const layout::Layout& layout, const Showing
                     const geometry::Rect glyphs = glyphBox(lines, frame);
                     if (const double past = reachPast(*ink, glyphs); past >= visiblyClipped)
                         warnings.push_back(where + name + " is clipped at its frame, which its glyphs reach "
-                                           + number(past) + " pt past");
+                                           + warningNumber(past) + " pt past");
                     // What its box leaves of the glyphs is what the presentation may clip.
                     if (const auto drawn = intersection(*ink, glyphs)) {
                         if (const Fit fit = fitIn(*drawn, showing.visible); fit != Fit::inside)
@@ -171,6 +159,17 @@ std::vector<std::string> fitWarnings(const layout::Layout& layout, const Showing
             layout.view.boxes[index].kind);
     }
     return warnings;
+}
+
+std::string warningNumber(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::string s(buffer);
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
 }
 
 } // namespace tessary::render::draw

@@ -34,4 +34,8 @@ inline constexpr double visiblyClipped = 1.0 / 3;
 [[nodiscard]] std::vector<std::string> fitWarnings(const layout::Layout& layout, const Showing& showing,
                                                    const display::DisplayEnvironment& display);
 
+// A measure as the pictures' warnings write it: up to two decimals, without trailing zeros (160, 0.6,
+// 36.67).
+[[nodiscard]] std::string warningNumber(double value);
+
 } // namespace tessary::render::draw

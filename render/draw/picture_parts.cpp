@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 namespace tessary::render::draw::parts {
@@ -17,18 +16,6 @@ constexpr double alwaysOnBrightness = 0.5;
 geometry::ShapeGeometry lockScreenPanel(const display::Device& d, const geometry::Rect& bounds) {
     return {ui::ShapeNode::Kind::roundedRectangle, bounds, d.lockScreen.cornerRadius,
             ui::RoundedCornerStyle::continuous};
-}
-
-// Up to two decimals, without trailing zeros: 160, 36.67.
-std::string points(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string s(buffer);
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
 }
 
 } // namespace
@@ -176,8 +163,9 @@ void appendMinimal(DrawList& out, std::vector<std::string>& warnings, const layo
 
 std::string heightWarning(std::string_view presentation, const display::Device& device, double asked) {
     return std::string(presentation) + " on the " + std::string(device.name) + "-pt phone needs "
-           + points(asked) + " pt of height; the platform allows at most " + points(device.maxHeight)
-           + ", so it is laid out again in " + points(device.maxHeight);
+           + warningNumber(asked) + " pt of height; the platform allows at most "
+           + warningNumber(device.maxHeight) + ", so it is laid out again in "
+           + warningNumber(device.maxHeight);
 }
 
 Picture finished(Picture picture, const display::DisplayEnvironment& display) {
