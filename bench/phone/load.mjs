@@ -16,7 +16,7 @@ import http2 from 'node:http2';
 import net from 'node:net';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { providerToken, root, scratchFolder, since1970, since2001, startPhone }
+import { providerToken, root, scratchFolder, startPayload, startPhone, updatePayload }
   from '../../tests/push_clients/phone.mjs';
 
 const { values: options } = parseArgs({ options: {
@@ -45,15 +45,6 @@ const now = () => performance.timeOrigin + performance.now();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const procStatus = (pid, field) =>
   Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'))[1]);
-
-const recordingState = (statusText) =>
-  ({ phase: 'recording', startedAt: since2001() - 5, statusText, stopTitle: 'Stop' });
-const startPayload = (noteName) => JSON.stringify({ aps: {
-  timestamp: since1970(), event: 'start', 'attributes-type': 'RecordingActivityAttributes',
-  attributes: { noteName, noteID: noteName }, 'content-state': recordingState('Recording'),
-  alert: { title: noteName, body: 'Recording' }, 'input-push-token': 1 } });
-const updatePayload = (statusText) =>
-  JSON.stringify({ aps: { timestamp: since1970(), event: 'update', 'content-state': recordingState(statusText) } });
 
 // Sends `count` pushes on one connection, `inFlight` at a time; `push(i)` gives {token, body, apnsId};
 // `sent(i, at)` is told when each goes out. Resolves with the statuses counted.

@@ -11,7 +11,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http2 from 'node:http2';
 import path from 'node:path';
-import { check, fail, finish, providerToken, root, scratchFolder, since1970, since2001, startPhone }
+import { check, fail, finish, providerToken, root, scratchFolder, startPayload, startPhone, updatePayload }
   from './phone.mjs';
 
 const name = 'crash recovery clients';
@@ -33,15 +33,6 @@ const hasH2load = (() => {
     return false;
   }
 })();
-
-const recordingState = (statusText) =>
-  ({ phase: 'recording', startedAt: since2001() - 5, statusText, stopTitle: 'Stop' });
-const startPayload = (noteName) => JSON.stringify({ aps: {
-  timestamp: since1970(), event: 'start', 'attributes-type': 'RecordingActivityAttributes',
-  attributes: { noteName, noteID: noteName }, 'content-state': recordingState('Recording'),
-  alert: { title: noteName, body: 'Recording' }, 'input-push-token': 1 } });
-const updatePayload = (statusText) =>
-  JSON.stringify({ aps: { timestamp: since1970(), event: 'update', 'content-state': recordingState(statusText) } });
 
 // Lines of a file; `whole` is false when the last one has no line end.
 const linesOf = (file) => {

@@ -15,6 +15,17 @@ export const referenceDate = Date.UTC(2001, 0, 1) / 1000;
 export const since1970 = () => Math.floor(Date.now() / 1000);
 export const since2001 = () => Math.floor(Date.now() / 1000 - referenceDate);
 
+// A recording's pushes as a server sends them: a start to a push-to-start token (asking for an update
+// token) and an update.
+const recordingState = (statusText) =>
+  ({ phase: 'recording', startedAt: since2001() - 5, statusText, stopTitle: 'Stop' });
+export const startPayload = (noteName) => JSON.stringify({ aps: {
+  timestamp: since1970(), event: 'start', 'attributes-type': 'RecordingActivityAttributes',
+  attributes: { noteName, noteID: noteName }, 'content-state': recordingState('Recording'),
+  alert: { title: noteName, body: 'Recording' }, 'input-push-token': 1 } });
+export const updatePayload = (statusText) =>
+  JSON.stringify({ aps: { timestamp: since1970(), event: 'update', 'content-state': recordingState(statusText) } });
+
 export const failures = [];
 export const fail = (message) => failures.push(message);
 export const check = (condition, message) => {
